@@ -1,0 +1,52 @@
+// The game's log: ordinary and error lines, to stderr and to a log file.
+// Tests install a LogCapture to read back what was written.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+enum class LogLevel { Info, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class Log {
+public:
+    static void info(std::string_view text);
+    static void error(std::string_view text);
+    static void write(LogLevel level, std::string_view text);
+
+    // Opens (appends to) a log file; an empty path closes it. Returns false when
+    // the file cannot be opened (the log then keeps writing to stderr only).
+    static bool openFile(const std::string& path);
+    static void closeFile();
+    // Silences stderr output (the file and captures still receive lines).
+    static void setQuiet(bool quiet);
+};
+
+// While alive, every log line is also kept in `lines` (captures nest).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& lines() const { return lines_; }
+    bool contains(std::string_view text) const;  // any line equal to text
+    bool containsSubstring(std::string_view text) const;
+    int count(std::string_view text) const;  // lines equal to text
+    void clear() { lines_.clear(); }
+
+private:
+    friend class Log;
+    std::vector<LogLine> lines_;
+    LogCapture* previous_ = nullptr;
+};
+
+}  // namespace eng

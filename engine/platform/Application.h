@@ -1,0 +1,40 @@
+// Application services: quit, the persistent data folder, opening addresses,
+// the application identifier and the platform name.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Application {
+public:
+    Application(std::string dataPath, std::string identifier);
+    virtual ~Application() = default;
+
+    const std::string& persistentDataPath() const { return dataPath_; }
+    const std::string& identifier() const { return identifier_; }
+    std::string platform() const;  // "Linux", "Android", ...
+
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Opens an address in the browser or store. Only http(s) and market
+    // addresses are passed on; every address asked for is also remembered.
+    virtual bool openURL(const std::string& url);
+    const std::vector<std::string>& openedURLs() const { return opened_; }
+    // Headless runs and tests record addresses without launching anything.
+    void setLaunchUrls(bool launch) { launchUrls_ = launch; }
+
+    // The per-user data folder used when no --data-dir is given.
+    static std::string defaultDataPath(const std::string& appName);
+
+private:
+    std::string dataPath_;
+    std::string identifier_;
+    bool quitRequested_ = false;
+    bool launchUrls_ = false;
+    std::vector<std::string> opened_;
+};
+
+}  // namespace eng
