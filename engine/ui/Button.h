@@ -1,0 +1,74 @@
+// A push button: the pedals, menu and popup buttons.
+//
+// A button can be held by several sources at once: any number of pointers
+// (mouse, touches), its hotkeys / game-pad axis, and the script (press()).
+// onPress fires when the first source takes hold, onRelease when the last
+// one lets go, onClick when a pointer is released over the button, a hotkey
+// is released, or click() is called. Different buttons are held
+// independently, so both pedals work together under two fingers or keys.
+// A held button that is hidden, disabled or made non-interactable releases
+// (onRelease fires, onClick does not).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/ui/Selectable.h"
+
+namespace eng {
+
+class Graphic;
+
+class Button : public ComponentT<Button, Selectable> {
+public:
+    using Listener = std::function<void()>;
+
+    std::vector<Listener> onClick;       // fired on click, default none
+    std::vector<Listener> onPress;       // fired when first held, default none
+    std::vector<Listener> onRelease;     // fired when the last hold ends, default none
+    std::vector<Key> hotkeys;            // keys that hold the button, default none
+    int padAxis = -1;                    // game-pad axis index 0..5 that holds it, -1 = none, default -1
+    float padThreshold = 0.5f;           // axis value at or above which the axis holds it, default 0.5
+    Graphic* targetGraphic = nullptr;    // tinted while held / disabled; null = the own object's Graphic, default null
+    Color pressedTint{0.78f, 0.78f, 0.78f, 1};  // multiplied on the graphic while held, default 78 % grey
+    Color disabledTint{0.78f, 0.78f, 0.78f, 0.5f}; // multiplied while not interactable, default grey, half alpha
+
+    void addOnClick(Listener fn) { onClick.push_back(std::move(fn)); }
+    void addOnPress(Listener fn) { onPress.push_back(std::move(fn)); }
+    void addOnRelease(Listener fn) { onRelease.push_back(std::move(fn)); }
+    void removeAllListeners();
+
+    bool isPressed() const { return pointerHolds_ > 0 || keyHold_ || scriptHold_; }
+    int pointerHolds() const { return pointerHolds_; }
+
+    // Script driver and tests: hold / let go as a script source, or click.
+    // Each returns false (and does nothing) when the button takes no input.
+    bool press();
+    bool release();
+    bool click();
+    // Ends every hold (fires onRelease once if the button was held).
+    void releaseAll();
+
+    void pointerDown(int pointerId, Vec2 windowPx) override;
+    void pointerUp(int pointerId, Vec2 windowPx, bool over) override;
+    void frameInput(const Input& input, bool textFocusElsewhere) override;
+
+    void lateUpdate() override;  // applies the tint
+    void onDisable() override;
+    void remapReferences(const RefMap& map) override { map.remap(targetGraphic); }
+
+private:
+    void hold(bool& flag);
+    void letGo(bool& flag);
+    void takeHold();
+    void endHold();
+    static void fire(const std::vector<Listener>& list);
+
+    int pointerHolds_ = 0;
+    bool keyHold_ = false;
+    bool scriptHold_ = false;
+};
+
+}  // namespace eng

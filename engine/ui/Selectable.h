@@ -1,0 +1,41 @@
+// Base of the widgets that take pointer and keyboard input (Button, Slider,
+// InputField). The UI system routes pointers to them: the top-most
+// raycast target under a pointer hands the press to the nearest active,
+// enabled, interactable Selectable on its own object or an ancestor; the
+// press then stays with that widget until the pointer is released.
+// Pointer ids: -1 is the mouse, others are touch finger ids.
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+namespace eng {
+
+class Input;
+class RectTransform;
+
+class Selectable : public Component {
+public:
+    bool interactable = true;  // takes input; false ignores presses and releases held ones, default true
+
+    // Whether the widget takes input now (active, enabled and interactable).
+    bool acceptsInput() const { return interactable && isActiveAndEnabled(); }
+
+    // ---- called by the UI system ----
+    virtual void pointerDown(int pointerId, Vec2 windowPx) = 0;
+    virtual void pointerDrag(int /*pointerId*/, Vec2 /*windowPx*/) {}
+    // `over`: the pointer is still over this widget.
+    virtual void pointerUp(int pointerId, Vec2 windowPx, bool over) = 0;
+    // The press of a pointer ended without a release over it (widget hidden).
+    virtual void pointerCancel(int pointerId) { pointerUp(pointerId, {}, false); }
+    // Once per frame with the frame's input (hotkeys, typing).
+    virtual void frameInput(const Input& /*input*/, bool /*textFocusElsewhere*/) {}
+
+    void onEnable() override;
+    void onDisable() override;
+
+protected:
+    RectTransform* rect() const;
+};
+
+}  // namespace eng

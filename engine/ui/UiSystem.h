@@ -1,0 +1,123 @@
+// The user-interface service. Per frame:
+//  - frameBegin: lays out every canvas, then routes the mouse and every
+//    touch to widgets (a press stays with its widget until release), the
+//    hotkeys / pad axes to buttons and the typed keys to the focused field.
+//    Add the UiSystem AFTER the Input system, so the input of the frame is
+//    already polled when it runs.
+//  - afterUpdate: lays out again (game code moved things during update) and
+//    fills the renderer's UI draw list: canvases by sortOrder, inside each
+//    canvas hierarchy order (children after their parents). Add the
+//    UiSystem BEFORE the Renderer, so the list is filled before it draws.
+// Without a renderer the window is taken as 1280x720 (headless), so hit
+// testing works in tests; the draw list is then kept by the system itself.
+//
+//   world.emplaceSystem<Input>();
+//   world.emplaceSystem<UiSystem>();
+//   world.emplaceSystem<NullRenderer>(...);
+#pragma once
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/UiDrawList.h"
+#include "engine/scene/World.h"
+#include "engine/ui/RectTransform.h"
+
+namespace eng {
+
+class Canvas;
+class Selectable;
+class InputField;
+class Input;
+class Renderer;
+class Text;
+class Image;
+
+class UiSystem : public System {
+public:
+    static constexpr Vec2 kHeadlessViewport{1280, 720};
+    static constexpr int kMaxPointers = 16;
+
+    // ---- registration (components call these from onEnable / onDisable) ----
+    void addCanvas(Canvas& c);
+    void removeCanvas(Canvas& c);
+    void addSelectable(Selectable& s);
+    void removeSelectable(Selectable& s);  // also ends its pointer presses and focus
+
+    // ---- state ----
+    Vec2 viewportSize() const { return viewport_; }
+    InputField* focusedField() const { return focused_; }
+    void setFocus(InputField* field);  // ends the previous field's edit
+    // The widget the pointer's press went to (null when none).
+    Selectable* pressedBy(int pointerId) const;
+    // The Selectable that a press at this window point would go to (null = none / blocked).
+    Selectable* hitTest(Vec2 windowPx) const;
+    // The draw list filled last (the renderer's, or the system's own when headless).
+    const UiDrawList& drawList() const { return drawList_ ? *drawList_ : ownList_; }
+
+    // Lays out every canvas now (the frame hooks do this themselves).
+    void layoutNow(World& world);
+    // Lays out and fills the draw list now.
+    void drawNow(World& world);
+
+    // ---- lookup for the game and the script driver ----
+    // By path "Canvas/HUD/Accel": the first segment names a root object, each
+    // next one a child; inactive objects are found too. Null when absent.
+    static GameObject* findByPath(const World& world, std::string_view path);
+    // The first object named `name` (depth first from the roots, inactive included).
+    static GameObject* findByName(const World& world, std::string_view name);
+    // A path with '/' goes to findByPath, a plain name to findByName.
+    static GameObject* find(const World& world, std::string_view nameOrPath);
+    // The label text on an object (null when it has no Text).
+    static const std::string* labelText(const GameObject& obj);
+    // The fill of an Image on an object (its shown fill; -1 when it has no Image).
+    static float imageFill(const GameObject& obj);
+
+    // ---- System ----
+    void frameBegin(World& world) override;
+    void afterUpdate(World& world) override;
+    void objectDestroyed(GameObject& obj) override;
+
+private:
+    struct HitEntry {
+        Component* owner;           // the Graphic or Selectable hit
+        const RectTransform* rect;
+    };
+    struct Capture {
+        int pointerId = 0;
+        Selectable* target = nullptr;
+        bool active = false;
+    };
+
+    void refreshViewport(World& world);
+    void sortCanvases();
+    void layoutCanvas(Canvas& c);
+    void layoutChildren(GameObject& parent, const UiRect& rect, const UiRect& canvasRect, const UiAffine& toScreen);
+    void layoutObject(GameObject& obj, const UiRect& parentRect, const UiRect& parentCanvasRect,
+                      const UiAffine& parentToScreen);
+    void hideSubtree(GameObject& obj);
+    void collect(GameObject& obj, float ppu, UiDrawList* list);
+    void routePointers(World& world, const Input& input);
+    void pointerDown(int id, Vec2 p);
+    void pointerMove(int id, Vec2 p);
+    void pointerUp(int id, Vec2 p);
+    Capture* capture(int id);
+    Selectable* handlerFor(Component& hit) const;
+
+    std::vector<Canvas*> canvases_;
+    std::vector<Selectable*> selectables_;
+    std::vector<HitEntry> hits_;  // draw order of the last collect
+    std::array<Capture, kMaxPointers> captures_{};
+    InputField* focused_ = nullptr;
+    Vec2 viewport_ = kHeadlessViewport;
+    Renderer* renderer_ = nullptr;
+    UiDrawList* drawList_ = nullptr;
+    UiDrawList ownList_;
+    double unscaledTime_ = 0;
+    bool canvasesDirty_ = true;
+    World* world_ = nullptr;
+};
+
+}  // namespace eng
