@@ -1,0 +1,107 @@
+// The renderer service. Renderer::afterUpdate draws one frame: the main
+// camera's view of every enabled MeshRenderer on an active object, lit by the
+// enabled lights, then the particle systems, then the UI draw list (filled by
+// the UI system earlier in the frame), and presents it.
+//
+// Components register themselves in onEnable and leave in onDisable, so the
+// renderer must be added to the World before the scene's objects are woken.
+//
+// NullRenderer (headless) keeps the same lists and a viewport of 1280x720,
+// so UI layout, projection and worldToScreen work without a GPU.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Texture.h"
+#include "engine/render/UiDrawList.h"
+#include "engine/scene/World.h"
+
+namespace eng {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class ParticleSystem;
+
+// Counters of the last drawn frame.
+struct RenderStats {
+    uint64_t frames = 0;       // frames drawn since start
+    int drawCalls = 0;         // in the last frame
+    int meshesDrawn = 0;       // mesh renderers drawn (after culling) in the last frame
+    int meshesCulled = 0;      // mesh renderers outside the view in the last frame
+    int particlesDrawn = 0;    // in the last frame
+    int uiQuads = 0;           // in the last frame
+};
+
+class Renderer : public System {
+public:
+    static constexpr int kMaxLocalLights = 4;  // point + spot lights shaded per frame
+
+    Renderer() = default;
+    ~Renderer() override = default;
+
+    // The UI system fills this before the renderer runs; the renderer
+    // clears it after drawing it.
+    UiDrawList& uiDrawList() { return ui_; }
+    const UiDrawList& uiDrawList() const { return ui_; }
+
+    // Size of the drawing surface in window pixels.
+    virtual Vec2 viewportSize() const = 0;
+    // Projects a world point with the main camera into window pixels
+    // (origin top-left). False when there is no main camera or the point is
+    // behind it.
+    bool worldToScreen(const Vec3& world, Vec2& outPixels) const;
+    Camera* mainCamera() const;
+
+    // Writes the next drawn frame to `path` as PNG. A later request before
+    // that frame replaces the path. The NullRenderer logs and drops requests.
+    void requestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
+    bool screenshotPending() const { return !screenshotPath_.empty(); }
+    // Copies the last drawn frame into `out` (RGBA, row 0 at the top); false
+    // when nothing was drawn or the back-end cannot read back.
+    virtual bool captureLastFrame(Texture& out) { (void)out; return false; }
+
+    Color ambientColor = Color(0.35f, 0.37f, 0.42f);  // light added to every lit surface, default grey-blue
+    float shadowDistance = 60;  // m, side of the square the directional shadow covers around the view, default 60
+    bool shadowsEnabled = true; // master switch for the directional shadow map, default on
+
+    const RenderStats& stats() const { return stats_; }
+
+    // ---- registration (components call these) ----
+    void add(Camera* c);
+    void remove(Camera* c);
+    void add(Light* l);
+    void remove(Light* l);
+    void add(MeshRenderer* m);
+    void remove(MeshRenderer* m);
+    void add(ParticleSystem* p);
+    void remove(ParticleSystem* p);
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    const std::vector<Light*>& lights() const { return lights_; }
+    const std::vector<MeshRenderer*>& meshRenderers() const { return meshRenderers_; }
+    const std::vector<ParticleSystem*>& particleSystems() const { return particleSystems_; }
+
+    // System: draws the frame (renderFrame), then clears the UI list.
+    void afterUpdate(World& world) override;
+
+protected:
+    virtual void renderFrame(World& world) = 0;
+    // Hands the pending screenshot path over to the back-end (clears it).
+    std::string takeScreenshotPath() { return std::exchange(screenshotPath_, {}); }
+
+    RenderStats stats_;
+    UiDrawList ui_;
+
+private:
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    std::vector<MeshRenderer*> meshRenderers_;
+    std::vector<ParticleSystem*> particleSystems_;
+    std::string screenshotPath_;
+};
+
+}  // namespace eng
