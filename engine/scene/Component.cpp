@@ -25,7 +25,7 @@ void Component::stopSequence(SequenceHandle h) { world().stopSequence(h.id); }
 void Component::stopAllSequences() { world().stopSequencesOf(this); }
 
 void Component::invoke(std::function<void()> fn, float delay) {
-    world().delayed_.push_back({this, nullptr, std::move(fn), delay, world().time().frameCount});
+    world().delayed_.push_back({this, nullptr, std::move(fn), delay, world().frameIndex()});
 }
 
 void Component::cancelInvokes() {

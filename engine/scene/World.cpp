@@ -20,7 +20,7 @@ constexpr double kWaitEpsilon = 1e-6;  // s, absorbs float drift of summed frame
 }  // namespace
 
 namespace detail {
-uint64_t currentFrame() { return gCurrent ? gCurrent->time().frameCount : 0; }
+uint64_t currentFrame() { return gCurrent ? gCurrent->frameIndex() : 0; }
 bool sequenceRunning(uint64_t id) { return gCurrent && gCurrent->sequenceRunning(id); }
 }  // namespace detail
 
@@ -147,7 +147,7 @@ GameObject& World::instantiate(const GameObject& source, const Vec3& pos, const 
 void World::destroy(GameObject& obj, float delay) {
     if (obj.destroyPending_) return;
     if (delay > 0) {
-        delayed_.push_back({nullptr, &obj, {}, delay, time_.frameCount});
+        delayed_.push_back({nullptr, &obj, {}, delay, frameIndex()});
         return;
     }
     obj.destroyPending_ = true;
@@ -327,7 +327,7 @@ void World::stopSequencesOf(const Component* owner) {
 
 bool World::readyToResume(const SeqSlot& s) {
     auto& p = s.handle.promise();
-    uint64_t frame = time_.frameCount;
+    uint64_t frame = time_.frameCount + 1;  // the running frame
     switch (p.wait) {
         case WaitKind::Seconds:
             if (p.suspendedFrame < frame) p.remaining -= time_.deltaTime;
@@ -361,7 +361,7 @@ void World::runDelayed() {
     for (size_t i = 0; i < n; ++i) {
         Delayed& d = delayed_[i];
         if (!d.fn && !d.object) continue;
-        if (d.frame < time_.frameCount) d.remaining -= time_.deltaTime;
+        if (d.frame < time_.frameCount + 1) d.remaining -= time_.deltaTime;
         if (d.remaining > kWaitEpsilon) continue;
         if (d.object) {
             GameObject* o = d.object;
@@ -553,13 +553,13 @@ void World::step(float realDt) {
     time_.time += frameDt;
     time_.unscaledTime += time_.unscaledDeltaTime;
     time_.timeSinceLevelLoad += frameDt;
-    ++time_.frameCount;
     if (pendingScene_ >= 0) {
         int index = pendingScene_;
         pendingScene_ = -1;
         doLoadScene(index);
     }
     for (auto& s : systems_) s.system->frameEnd(*this);
+    ++time_.frameCount;
     inFrame_ = false;
     gCurrent = outerCurrent ? outerCurrent : this;
 }

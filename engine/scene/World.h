@@ -126,6 +126,9 @@ public:
     void flushPending();
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    // Frames are numbered from 1; between frames this is the last finished one.
+    // Waits begun in frame n count time from frame n + 1 on.
+    uint64_t frameIndex() const { return inFrame_ ? time_.frameCount + 1 : time_.frameCount; }
     // Whether a sequence started by any component is still running.
     bool sequenceRunning(uint64_t id) const;
 
