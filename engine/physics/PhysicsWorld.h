@@ -1,0 +1,71 @@
+// The physics system on Bullet. Add one to the World; the components
+// (RigidBody, the colliders, the joints, WheelCollider) find it themselves.
+//
+// Each fixed step of the frame loop (after the fixedUpdate hooks) it
+//   1. takes in poses that game code set on transforms (teleports),
+//   2. runs `substeps` Bullet substeps of dt / substeps seconds,
+//   3. writes body poses back into the transforms,
+//   4. delivers trigger and collision enter / stay / exit to the components.
+// A time scale of 0 means no fixed steps, so nothing moves.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Math.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/scene/World.h"
+
+namespace eng {
+
+class BulletWorld;
+class RigidBody;
+class Collider;
+class Joint;
+class WheelCollider;
+
+class PhysicsWorld : public System {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    Vec3 gravity() const { return gravity_; }
+    void setGravity(const Vec3& g);  // m/s^2, default (0, -9.81, 0)
+    int substeps() const { return substeps_; }
+    void setSubsteps(int n);  // Bullet substeps per fixed step, 1..16, default 4
+    int solverIterations() const { return solverIterations_; }
+    void setSolverIterations(int n);  // constraint solver iterations, 1..200, default 20
+
+    // Whether colliders on layers a and b touch each other. Default: all do.
+    void ignoreLayerCollision(int a, int b, bool ignore = true);
+    bool layersCollide(int a, int b) const;
+
+    // Closest hit along dir (need not be unit length) within maxDistance m.
+    // Colliders containing the origin are not hit; triggers only with hitTriggers.
+    bool raycast(const Vec3& origin, const Vec3& dir, RaycastHit& hit, float maxDistance = INFINITY,
+                 uint32_t layerMask = kDefaultRaycastLayers, bool hitTriggers = false);
+    // The same, also skipping every collider of `ignoreBody` (wheel colliders).
+    bool raycastIgnoring(const Vec3& origin, const Vec3& dir, RaycastHit& hit, float maxDistance,
+                         uint32_t layerMask, bool hitTriggers, const RigidBody* ignoreBody);
+
+    // ---- System hooks ----
+    void fixedStep(World& world, float dt) override;
+    void objectDestroyed(GameObject& obj) override;
+
+    // Number of fixed steps taken.
+    uint64_t stepCount() const { return stepCount_; }
+    int bodyCount() const;
+    BulletWorld& bullet() { return *bw_; }
+
+private:
+    Vec3 gravity_{0, -9.81f, 0};
+    int substeps_ = 4;
+    int solverIterations_ = 20;
+    uint32_t layerCollisionMask_[32];
+    uint64_t stepCount_ = 0;
+    std::unique_ptr<BulletWorld> bw_;
+};
+
+}  // namespace eng
