@@ -1,1 +1,62 @@
-int main() { return 0; }
+// truckduel: the game binary.
+#include <cstdlib>
+#include <string>
+
+#include "engine/app/AppRunner.h"
+#include "game/content/GameContent.h"
+#include "game/race/AutoPilot.h"
+#include "game/race/GameControllerScript.h"
+#include "game/scenes/GameScenes.h"
+
+namespace {
+
+constexpr int kRaceScene = 2;
+
+std::string contentDir() {
+    if (const char* dir = std::getenv("TRUCKDUEL_CONTENT_DIR")) return dir;
+    return TRUCKDUEL_CONTENT_DIR;
+}
+
+// With --autoplay the player's truck gets a driver that holds the accelerate
+// pedal in every race scene.
+void addAutoPilot(eng::World& world, int buildIndex) {
+    if (buildIndex != kRaceScene) return;
+    auto* gcs = world.findObjectOfType<GameControllerScript>();
+    if (!gcs) return;
+    gcs->gameObject().addComponent<AutoPilot>();
+}
+
+// The headless demo ends a few seconds after a result screen shows.
+bool raceResultShown(eng::World& world) {
+    auto* gcs = GameControllerScript::gcs;
+    if (!gcs) return false;
+    bool shown = (gcs->levelClearUI && gcs->levelClearUI->activeInHierarchy()) ||
+                 (gcs->levelFailedUI && gcs->levelFailedUI->activeInHierarchy());
+    static double shownAt = -1;
+    if (!shown) {
+        shownAt = -1;
+        return false;
+    }
+    if (shownAt < 0) shownAt = world.time().unscaledTime;
+    return world.time().unscaledTime - shownAt > 2.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    eng::AppOptions options = eng::AppOptions::parse(argc, argv);
+    GameContent content = loadGameContent(contentDir());
+
+    eng::GameDescription game;
+    game.title = "truckduel";
+    game.identifier = "com.truckduel.game";
+    game.dataFolderName = "game";
+    game.demoScene = kRaceScene;
+    game.demoSeconds = 150;
+    game.setUp = [&content](eng::World& world, const eng::AppOptions& o) {
+        registerGameScenes(world, content);
+        if (o.autoplay) world.addSceneLoadedListener(addAutoPilot);
+    };
+    game.demoFinished = raceResultShown;
+    return eng::runApp(options, game);
+}

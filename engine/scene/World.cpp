@@ -40,7 +40,8 @@ World::~World() {
     for (auto& s : sequences_)
         if (s.handle) s.handle.destroy();
     sequences_.clear();
-    systems_.clear();
+    // Systems go in reverse order of addition (the renderer before its window).
+    while (!systems_.empty()) systems_.pop_back();
     if (gCurrent == this) gCurrent = previousCurrent_;
 }
 
@@ -510,6 +511,8 @@ void World::doLoadScene(int index) {
     activeScene_ = index;
     time_.timeSinceLevelLoad = 0;
     info->build(*this);
+    flushPending();
+    for (auto& fn : sceneLoaded_) fn(*this, index);
     flushPending();
     inFrame_ = wasInFrame;
 }

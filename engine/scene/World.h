@@ -118,6 +118,10 @@ public:
     int activeSceneIndex() const { return activeScene_; }
     std::string activeSceneName() const;
     int sceneCount() const { return static_cast<int>(scenes_.size()); }
+    // Called after every scene load, once the scene's objects are awake.
+    void addSceneLoadedListener(std::function<void(World&, int buildIndex)> fn) {
+        sceneLoaded_.push_back(std::move(fn));
+    }
 
     // ---- the frame loop ----
     // Runs one frame of `realDt` seconds (clamped to time().maximumDeltaTime).
@@ -204,6 +208,7 @@ private:
     std::vector<Delayed> delayed_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<SceneInfo> scenes_;
+    std::vector<std::function<void(World&, int)>> sceneLoaded_;
     int activeScene_ = -1;
     int pendingScene_ = -1;
     bool inFrame_ = false;

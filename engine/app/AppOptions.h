@@ -1,0 +1,35 @@
+// Command-line options of the game binary.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct AppOptions {
+    bool headless = false;          // no window, GPU or audio device: null back-ends
+    int scene = 0;                  // build index to start in, default 0
+    std::optional<uint64_t> frames; // run this many frames, then exit 0
+    std::optional<double> seconds;  // run this many seconds of unscaled game time, then exit 0
+    float frameDt = 1.0f / 60;      // s, fixed frame time of headless runs, default 1/60
+    std::string dataDir;            // persistent data folder, default the per-user data folder
+    std::optional<uint64_t> seed;   // seeds the random generator (reproducible runs)
+    std::string logFile;            // default <data folder>/truckduel.log
+    bool dumpPrefs = false;         // print every stored key at exit
+    std::string script;             // scripted-driver file
+    std::string screenshot;         // PNG of the last frame (with --frames N: the N-th)
+    bool autoplay = false;          // the player's truck drives itself
+    bool fullscreen = false;
+    int width = 1280;               // window pixels, default 1280
+    int height = 720;               // window pixels, default 720
+    bool help = false;
+    bool demo = false;              // set when no display was found: headless demo race
+    std::vector<std::string> errors;
+
+    static AppOptions parse(int argc, const char* const* argv);
+    static std::string usage();
+};
+
+}  // namespace eng

@@ -1,0 +1,144 @@
+#include "engine/app/AppRunner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Prefs.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/SdlWindow.h"
+#include "engine/script/ScriptDriver.h"
+#include "engine/services/AnalyticsService.h"
+#include "engine/ui/UiSystem.h"
+
+namespace eng {
+
+namespace {
+
+std::string prepareDataDir(const AppOptions& o, const GameDescription& g) {
+    std::string dir = o.dataDir.empty() ? Application::defaultDataPath(g.dataFolderName) : o.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) std::fprintf(stderr, "[error] cannot create data folder %s: %s\n", dir.c_str(), ec.message().c_str());
+    return dir;
+}
+
+// Adds the systems in the order their hooks must run: input, then the window's
+// event pump; physics; the UI before the renderer; audio; services.
+bool addSystems(World& world, AppOptions& o, const GameDescription& g, const std::string& dataDir) {
+    world.emplaceSystem<Input>();
+    SdlWindow* window = nullptr;
+    if (!o.headless) {
+        auto w = std::make_unique<SdlWindow>();
+        WindowSettings ws;
+        ws.title = g.title;
+        ws.width = o.width;
+        ws.height = o.height;
+        ws.fullscreen = o.fullscreen;
+        if (w->open(ws)) {
+            window = &world.addSystem(std::move(w));
+        } else {
+            Log::info("no display available; running a headless demo race instead");
+            o.headless = true;
+            o.demo = true;
+        }
+    }
+    world.emplaceSystem<PhysicsWorld>();
+    world.emplaceSystem<UiSystem>();
+    if (window) {
+        auto& gl = world.addSystem(std::make_unique<GlRenderer>(*window));
+        if (!gl.ok()) Log::error("the renderer could not start; the window stays empty");
+    } else {
+        world.emplaceSystem<NullRenderer>();
+    }
+    world.addSystem(std::make_unique<AudioSystem>(AudioSystem::openDevice(o.headless)));
+    world.emplaceSystem<AnalyticsService>(dataDir);
+    if (!o.script.empty()) {
+        auto& driver = world.emplaceSystem<ScriptDriver>();
+        if (!driver.load(o.script)) return false;
+    }
+    return true;
+}
+
+bool timeUp(const World& world, const AppOptions& o, uint64_t frames) {
+    if (o.frames && frames >= *o.frames) return true;
+    if (o.seconds && world.time().unscaledTime + 1e-9 >= *o.seconds) return true;
+    return false;
+}
+
+}  // namespace
+
+int runApp(AppOptions o, const GameDescription& game) {
+    if (o.help) {
+        std::cout << AppOptions::usage();
+        return 0;
+    }
+    if (!o.errors.empty()) {
+        for (auto& e : o.errors) std::cerr << "truckduel: " << e << "\n";
+        std::cerr << AppOptions::usage();
+        return 2;
+    }
+    std::string dataDir = prepareDataDir(o, game);
+    Log::openFile(o.logFile.empty() ? dataDir + "/truckduel.log" : o.logFile);
+
+    Application app(dataDir, game.identifier);
+    app.setLaunchUrls(!o.headless);
+    Prefs prefs(dataDir + "/prefs.sqlite");
+    int exitCode = 0;
+    uint64_t frames = 0;
+    {
+        World world;
+        world.setPrefs(&prefs);
+        world.setApp(&app);
+        if (o.seed) world.random().seed(*o.seed);
+        if (!addSystems(world, o, game, dataDir)) return 1;
+        if (o.demo) {
+            o.autoplay = true;
+            o.scene = game.demoScene;
+            if (!o.frames && !o.seconds) o.seconds = game.demoSeconds;
+        }
+        if (game.setUp) game.setUp(world, o);
+        world.loadScene(o.scene);
+
+        auto* window = world.findSystem<SdlWindow>();
+        auto* renderer = world.findSystem<Renderer>();
+        auto* driver = world.findSystem<ScriptDriver>();
+        auto last = std::chrono::steady_clock::now();
+        while (!world.quitRequested() && !app.quitRequested() && !timeUp(world, o, frames)) {
+            if (o.demo && game.demoFinished && game.demoFinished(world)) break;
+            bool lastFrame = o.frames && frames + 1 == *o.frames;
+            if (!o.screenshot.empty() && lastFrame) {
+                if (window) renderer->requestScreenshot(o.screenshot);
+                else Log::error("no screenshot without a window (--headless)");
+            }
+            float dt = o.frameDt;
+            if (window) {
+                auto now = std::chrono::steady_clock::now();
+                dt = std::chrono::duration<float>(now - last).count();
+                last = now;
+                if (frames == 0) dt = 1.0f / 60;
+            }
+            world.step(dt);
+            ++frames;
+        }
+        if (window && !o.screenshot.empty() && !o.frames) {
+            renderer->requestScreenshot(o.screenshot);
+            world.step(1.0f / 60);
+        }
+        if (driver) exitCode = driver->exitCode();
+        if (o.demo) Log::info("headless demo ran " + std::to_string(frames) + " frames");
+        else if (o.headless) Log::info("ran " + std::to_string(frames) + " frames");
+    }
+    if (o.dumpPrefs) std::cout << prefs.dump() << std::flush;
+    Log::closeFile();
+    return exitCode;
+}
+
+}  // namespace eng
