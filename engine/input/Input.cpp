@@ -92,7 +92,7 @@ float Input::getAxis(std::string_view name) const {
     if (name == "Vertical") {
         const float k = keyPair(Key::S, Key::Down, Key::W, Key::Up);
         if (k != 0) return k;
-        const float v = -stick(PadAxis::LeftY) + trigger(PadAxis::TriggerRight) - trigger(PadAxis::TriggerLeft);
+        const float v = stick(PadAxis::LeftY) + trigger(PadAxis::TriggerRight) - trigger(PadAxis::TriggerLeft);
         return std::clamp(v, -1.0f, 1.0f);
     }
     if (name == "Jump") return getKey(Key::Space) || padButton(PadButton::A) ? 1.0f : 0.0f;

@@ -51,9 +51,9 @@ struct Touch {
 
 enum class PadButton : uint8_t { A, B, X, Y, Start, Back, LeftShoulder, RightShoulder, Count };
 
-// Game-controller axis indices for setPadAxis / padAxis. Values are as the
-// controller reports them, normalised: sticks -1..1 with stick y positive
-// when pushed DOWN (towards the player), triggers 0..1.
+// Game-controller axis indices for setPadAxis / padAxis. Values are
+// normalised by the feeder (the window): sticks -1..1 with x positive to the
+// right and y positive when pushed UP (away from the player), triggers 0..1.
 enum class PadAxis : uint8_t { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
 
 class Input : public System {

@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Values, InputStick,
 
 TEST(Input, VerticalFromStickUpAndTriggers) {
     Input in;
-    in.setPadAxis(PadAxis::LeftY, -1);  // pushed up
+    in.setPadAxis(PadAxis::LeftY, 1);  // pushed up
     EXPECT_FLOAT_EQ(in.getAxis("Vertical"), 1);
     in.setPadAxis(PadAxis::LeftY, 0);
     in.setPadAxis(PadAxis::TriggerRight, 1);
@@ -148,7 +148,7 @@ TEST(Input, VerticalFromStickUpAndTriggers) {
     EXPECT_FLOAT_EQ(in.getAxis("Vertical"), 0) << "right minus left";
     in.setPadAxis(PadAxis::TriggerRight, 0);
     EXPECT_FLOAT_EQ(in.getAxis("Vertical"), -1);
-    in.setPadAxis(PadAxis::LeftY, 1);
+    in.setPadAxis(PadAxis::LeftY, -1);
     EXPECT_FLOAT_EQ(in.getAxis("Vertical"), -1) << "clamped";
 }
 
