@@ -1,0 +1,288 @@
+#include "engine/audio/ClipSynth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr float kRateF = static_cast<float>(ClipSynth::kRate);
+
+int framesFor(float seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0) return 1;
+    return std::max(1, static_cast<int>(std::lround(std::min(seconds, 60.0f) * kRateF)));
+}
+
+// A small deterministic noise source (xorshift), -1..1.
+struct Noise {
+    uint32_t state;
+    explicit Noise(uint32_t seed) : state(seed ? seed : 0x9e3779b9u) {}
+    float next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<float>(state) / 2147483648.0f - 1.0f;
+    }
+};
+
+// The band-limiting correction at a waveform's jumps.
+float polyBlep(double t, double dt) {
+    if (t < dt) {
+        t /= dt;
+        return static_cast<float>(t + t - t * t - 1);
+    }
+    if (t > 1 - dt) {
+        t = (t - 1) / dt;
+        return static_cast<float>(t * t + t + t + 1);
+    }
+    return 0;
+}
+
+float waveAt(Waveform wave, double phase, double dt) {
+    switch (wave) {
+        case Waveform::Sine: return static_cast<float>(std::sin(kTwoPi * phase));
+        case Waveform::Saw: return static_cast<float>(2 * phase - 1) - polyBlep(phase, dt);
+        case Waveform::Square: {
+            float s = phase < 0.5 ? 1.0f : -1.0f;
+            return s + polyBlep(phase, dt) - polyBlep(std::fmod(phase + 0.5, 1.0), dt);
+        }
+    }
+    return 0;
+}
+
+float envelopeAt(const Envelope& env, float t, float length) {
+    float a = env.attack > 0 ? std::min(1.0f, t / env.attack) : 1.0f;
+    float d = env.decay > 0 ? std::clamp((length - t) / env.decay, 0.0f, 1.0f) : 1.0f;
+    return a * d;
+}
+
+float sanitize(float v, float lo, float hi, float fallback, const char* what) {
+    if (std::isfinite(v) && v >= lo && v <= hi) return v;
+    float fixed = std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
+    Log::info(std::string("sound synthesis: ") + what + " " + std::to_string(v) + " out of range, using " +
+              std::to_string(fixed));
+    return fixed;
+}
+
+void normalize(std::vector<float>& s, float peak) {
+    float m = 0;
+    for (float v : s) m = std::max(m, std::fabs(v));
+    if (m <= 1e-9f) return;
+    float k = peak / m;
+    for (float& v : s) v *= k;
+}
+
+ClipRef make(std::string name, std::vector<float> s) { return AudioClip::fromFloat(std::move(name), 1, ClipSynth::kRate, std::move(s)); }
+
+// Adds a decaying bell partial (sine with exponential decay time constant tau s).
+void addPartial(std::vector<float>& s, size_t offset, float freq, float amp, float tau, float attack = 0.002f) {
+    for (size_t i = offset; i < s.size(); ++i) {
+        float t = static_cast<float>(i - offset) / kRateF;
+        float e = std::min(1.0f, t / attack) * std::exp(-t / tau);
+        s[i] += amp * e * static_cast<float>(std::sin(kTwoPi * freq * t));
+    }
+}
+
+}  // namespace
+
+ClipRef ClipSynth::tone(float freq, float seconds, Waveform wave, Envelope env, float amplitude, std::string name) {
+    freq = sanitize(freq, 1, kRateF / 2, 440, "tone frequency");
+    amplitude = sanitize(amplitude, 0, 1, 0.7f, "amplitude");
+    const int n = framesFor(seconds);
+    const float length = n / kRateF;
+    const double dt = freq / kRate;
+    std::vector<float> s(static_cast<size_t>(n));
+    double phase = 0;
+    for (int i = 0; i < n; ++i) {
+        s[static_cast<size_t>(i)] = amplitude * envelopeAt(env, i / kRateF, length) * waveAt(wave, phase, dt);
+        phase += dt;
+        if (phase >= 1) phase -= 1;
+    }
+    return make(std::move(name), std::move(s));
+}
+
+ClipRef ClipSynth::click(float seconds, float amplitude) {
+    amplitude = sanitize(amplitude, 0, 1, 0.8f, "amplitude");
+    const int n = framesFor(seconds);
+    std::vector<float> s(static_cast<size_t>(n));
+    Noise noise(7);
+    const float tau = (n / kRateF) / 5;
+    for (int i = 0; i < n; ++i) {
+        float t = i / kRateF;
+        float e = std::exp(-t / tau);
+        s[static_cast<size_t>(i)] = e * (0.6f * static_cast<float>(std::sin(kTwoPi * 3200 * t)) + 0.4f * noise.next());
+    }
+    normalize(s, amplitude);
+    return make("click", std::move(s));
+}
+
+ClipRef ClipSynth::noiseBurst(float seconds, float cutoffHz, float amplitude, uint32_t seed) {
+    cutoffHz = sanitize(cutoffHz, 10, kRateF / 2, 4000, "noise cutoff");
+    amplitude = sanitize(amplitude, 0, 1, 0.6f, "amplitude");
+    const int n = framesFor(seconds);
+    const float alpha = 1 - std::exp(static_cast<float>(-kTwoPi) * cutoffHz / kRateF);
+    const float tau = (n / kRateF) / 6;  // about -50 dB at the end
+    std::vector<float> s(static_cast<size_t>(n));
+    Noise noise(seed);
+    float y = 0;
+    for (int i = 0; i < n; ++i) {
+        float t = i / kRateF;
+        y += alpha * (noise.next() - y);
+        s[static_cast<size_t>(i)] = y * std::min(1.0f, t / 0.002f) * std::exp(-t / tau);
+    }
+    normalize(s, amplitude);
+    return make("noise", std::move(s));
+}
+
+ClipRef ClipSynth::ting(float freq, float seconds, float amplitude) {
+    freq = sanitize(freq, 50, kRateF / 6, 1760, "ting frequency");
+    amplitude = sanitize(amplitude, 0, 1, 0.6f, "amplitude");
+    std::vector<float> s(static_cast<size_t>(framesFor(seconds)));
+    const float length = s.size() / kRateF;
+    addPartial(s, 0, freq, 1.0f, length / 5);
+    addPartial(s, 0, freq * 2.76f, 0.45f, length / 12);  // the bell's bright inharmonic partial
+    normalize(s, amplitude);
+    return make("ting", std::move(s));
+}
+
+ClipRef ClipSynth::sweep(float f0, float f1, float seconds, float amplitude) {
+    f0 = sanitize(f0, 20, kRateF / 2, 300, "sweep start");
+    f1 = sanitize(f1, 20, kRateF / 2, 1200, "sweep end");
+    amplitude = sanitize(amplitude, 0, 1, 0.5f, "amplitude");
+    const int n = framesFor(seconds);
+    std::vector<float> s(static_cast<size_t>(n));
+    Noise noise(11);
+    const float length = n / kRateF;
+    const Envelope env{length * 0.2f, length * 0.5f};
+    double phase = 0;
+    float air = 0;
+    for (int i = 0; i < n; ++i) {
+        float t = i / kRateF;
+        double f = f0 * std::pow(static_cast<double>(f1) / f0, t / length);
+        air += 0.2f * (noise.next() - air);
+        s[static_cast<size_t>(i)] = envelopeAt(env, t, length) * (0.7f * static_cast<float>(std::sin(kTwoPi * phase)) + 0.3f * air);
+        phase = std::fmod(phase + f / kRate, 1.0);
+    }
+    normalize(s, amplitude);
+    return make("slide", std::move(s));
+}
+
+ClipRef ClipSynth::thump(float freq, float seconds, float amplitude) {
+    freq = sanitize(freq, 20, 2000, 110, "thump frequency");
+    amplitude = sanitize(amplitude, 0, 1, 0.8f, "amplitude");
+    const int n = framesFor(seconds);
+    std::vector<float> s(static_cast<size_t>(n));
+    const float tau = (n / kRateF) / 4;
+    double phase = 0;
+    for (int i = 0; i < n; ++i) {
+        float t = i / kRateF;
+        double f = freq * (1 + std::exp(-t / 0.015f));  // falls from twice the pitch
+        s[static_cast<size_t>(i)] = std::min(1.0f, t / 0.001f) * std::exp(-t / tau) * static_cast<float>(std::sin(kTwoPi * phase));
+        phase = std::fmod(phase + f / kRate, 1.0);
+    }
+    normalize(s, amplitude);
+    return make("tup", std::move(s));
+}
+
+ClipRef ClipSynth::coin(float amplitude) {
+    amplitude = sanitize(amplitude, 0, 1, 0.5f, "amplitude");
+    const size_t second = static_cast<size_t>(0.07f * kRateF);
+    std::vector<float> s(static_cast<size_t>(0.45f * kRateF));
+    // B5 then E6, each with a little of its octave for sparkle.
+    for (size_t i = 0; i < second; ++i) {
+        float t = i / kRateF;
+        float e = std::min(1.0f, t / 0.002f);
+        s[i] += e * static_cast<float>(std::sin(kTwoPi * 987.77 * t) + 0.3 * std::sin(kTwoPi * 1975.5 * t));
+    }
+    addPartial(s, second, 1318.5f, 1.0f, 0.12f);
+    addPartial(s, second, 2637.0f, 0.3f, 0.06f);
+    normalize(s, amplitude);
+    return make("coin", std::move(s));
+}
+
+ClipRef ClipSynth::jingle(float amplitude) {
+    amplitude = sanitize(amplitude, 0, 1, 0.5f, "amplitude");
+    const float notes[] = {1046.5f, 1318.5f, 1568.0f, 2093.0f};  // C6 E6 G6 C7
+    const float step = 0.11f;
+    std::vector<float> s(static_cast<size_t>((3 * step + 0.8f) * kRateF));
+    for (int k = 0; k < 4; ++k) {
+        size_t at = static_cast<size_t>(k * step * kRateF);
+        float tau = k == 3 ? 0.25f : 0.07f;
+        addPartial(s, at, notes[k], 1.0f, tau);
+        addPartial(s, at, notes[k] * 2, 0.25f, tau / 2);
+    }
+    normalize(s, amplitude);
+    return make("jingle", std::move(s));
+}
+
+float ClipSynth::firingFrequency(float rpm, int cylinders) {
+    return std::max(0.0f, rpm) / 60.0f * std::max(1, cylinders) / 2.0f;
+}
+
+int ClipSynth::engineLoopFrames(float firingHz, float seconds, int* cycles) {
+    if (!std::isfinite(firingHz) || firingHz <= 0) firingHz = 50;
+    if (!std::isfinite(seconds) || seconds <= 0) seconds = 1;
+    int k = std::max(1, static_cast<int>(std::lround(seconds * firingHz)));
+    int n = std::max(1, static_cast<int>(std::lround(k * kRateF / firingHz)));
+    if (cycles) *cycles = k;
+    return n;
+}
+
+ClipRef ClipSynth::engineLoop(float firingHz, EngineTimbre timbre, float seconds, std::string name) {
+    firingHz = sanitize(firingHz, 5, 2000, 50, "engine firing frequency");
+    seconds = sanitize(seconds, 0.05f, 10, 1, "engine loop length");
+    const int harmonics = std::clamp(timbre.harmonics, 1, 32);
+    const float brightness = std::clamp(timbre.brightness, 0.0f, 1.0f);
+    const float noiseShare = std::clamp(timbre.noise, 0.0f, 1.0f);
+    const float rumble = std::clamp(timbre.rumble, 0.0f, 1.0f);
+
+    int cycles = 1;
+    const int n = engineLoopFrames(firingHz, seconds, &cycles);
+    const size_t count = static_cast<size_t>(n);
+    const double f = static_cast<double>(cycles) * kRate / n;  // exact: whole cycles in the loop
+    std::vector<float> s(count, 0.0f);
+
+    // Harmonics of the firing frequency, fixed pseudo-random phases.
+    Noise phases(1234);
+    for (int h = 1; h <= harmonics && h * f < kRate * 0.45; ++h) {
+        const double amp = 1.0 / std::pow(h, 2.0 - brightness);
+        const double phi = kTwoPi * (phases.next() * 0.5 + 0.5);
+        const double w = kTwoPi * h * f / kRate;
+        for (size_t i = 0; i < count; ++i) s[i] += static_cast<float>(amp * std::sin(w * static_cast<double>(i) + phi));
+    }
+    normalize(s, 1.0f);
+
+    // Combustion noise, low-passed around the loop so its end meets its start.
+    std::vector<float> noise(count);
+    Noise gen(99);
+    for (float& v : noise) v = gen.next();
+    const float alpha = 1 - std::exp(static_cast<float>(-kTwoPi) * std::min(6000.0, f * 20) / kRateF);
+    float y = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < count; ++i) {
+            y += alpha * (noise[i] - y);
+            if (pass == 1) noise[i] = y;
+        }
+    normalize(noise, 1.0f);
+
+    // Each firing: a quick swell that dies away before the next one.
+    for (size_t i = 0; i < count; ++i) {
+        double cyclePhase = std::fmod(static_cast<double>(i) * f / kRate, 1.0);
+        float pulse = static_cast<float>((1 - std::exp(-cyclePhase * 60)) * std::exp(-5.0 * cyclePhase));
+        float shape = 1 - rumble + rumble * pulse;
+        s[i] = shape * ((1 - noiseShare) * s[i] + noiseShare * pulse * noise[i]);
+    }
+    double mean = 0;
+    for (float v : s) mean += v;
+    mean /= static_cast<double>(count);
+    for (float& v : s) v -= static_cast<float>(mean);
+    normalize(s, 0.8f);
+    return make(std::move(name), std::move(s));
+}
+
+}  // namespace eng
