@@ -40,8 +40,8 @@ public:
     void addOnRelease(Listener fn) { onRelease.push_back(std::move(fn)); }
     void removeAllListeners();
 
-    bool isPressed() const { return pointerHolds_ > 0 || keyHold_ || scriptHold_; }
-    int pointerHolds() const { return pointerHolds_; }
+    bool isPressed() const { return pointerCount_ > 0 || keyHold_ || scriptHold_; }
+    int pointerHolds() const { return pointerCount_; }
 
     // Script driver and tests: hold / let go as a script source, or click.
     // Each returns false (and does nothing) when the button takes no input.
@@ -60,13 +60,14 @@ public:
     void remapReferences(const RefMap& map) override { map.remap(targetGraphic); }
 
 private:
-    void hold(bool& flag);
-    void letGo(bool& flag);
-    void takeHold();
-    void endHold();
+    static constexpr int kMaxPointers = 10;
+    void takeHold(bool wasPressed);
+    void endHold(bool wasPressed);
+    bool holdsPointer(int id) const;
     static void fire(const std::vector<Listener>& list);
 
-    int pointerHolds_ = 0;
+    int pointers_[kMaxPointers] = {};
+    int pointerCount_ = 0;
     bool keyHold_ = false;
     bool scriptHold_ = false;
 };

@@ -23,7 +23,6 @@ public:
     // Appends the widget's quads; `pixelsPerUnit` is the canvas scale.
     virtual void emit(UiDrawList& out, const RectTransform& rt, float pixelsPerUnit) = 0;
 
-protected:
     // Appends one quad covering the local rect [lo, hi] (canvas units about
     // the pivot) with uvs [uvLo, uvHi] (uv y grows downwards, texture row 0 at the top).
     static void pushRect(UiDrawList& out, const RectTransform& rt, Vec2 lo, Vec2 hi, Vec2 uvLo, Vec2 uvHi,

@@ -55,7 +55,7 @@ public:
 
 private:
     void applyLimit();
-    void changed();
+    void sync();  // label text and placeholder
     std::string text_;
     size_t caret_ = 0;
     bool focused_ = false;

@@ -78,8 +78,11 @@ public:
 
     // Layout pass (UiSystem): parent rect in its own local units and its map.
     void layout(const UiRect& parentRect, const UiRect& parentCanvasRect, const UiAffine& parentToScreen);
-    // Root layout: the widget's rect placed with its pivot at a window point.
-    void layoutAt(Vec2 windowPx, float pixelsPerUnit, const UiRect& rootRect);
+    // Floating layout (WorldAnchor): rect = sizeDelta, pivot at a window
+    // point moved by anchoredPosition; `canvasToScreen` gives the scale.
+    void layoutAt(Vec2 windowPx, const UiAffine& canvasToScreen);
+    // Canvas root: the rect is the whole canvas, origin at its bottom-left.
+    void layoutRoot(const UiRect& canvasRect, const UiAffine& canvasToScreen);
     void setLaidOut(bool v) { laidOut_ = v; }
 
 private:

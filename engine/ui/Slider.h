@@ -6,6 +6,7 @@
 // pointer; display-only ones (interactable = false) ignore pointers.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -45,9 +46,10 @@ public:
     }
 
 private:
+    static constexpr int kNoPointer = -1000000;
     void dragTo(Vec2 windowPx);
     float value_ = 0;
-    int dragPointer_ = -2;
+    int dragPointer_ = kNoPointer;
 };
 
 }  // namespace eng

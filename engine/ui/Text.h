@@ -47,6 +47,9 @@ public:
     Font* font() const;
 
     void emit(UiDrawList& out, const RectTransform& rt, float pixelsPerUnit) override;
+    // Local position (canvas units about the pivot) of a caret before byte
+    // `offset` of the first line: x, and the line's bottom and top y.
+    bool caretPosition(const RectTransform& rt, size_t offset, float& x, float& yLo, float& yHi) const;
 
 private:
     struct LaidGlyph {

@@ -34,6 +34,7 @@ class Input;
 class Renderer;
 class Text;
 class Image;
+class WorldAnchor;
 
 class UiSystem : public System {
 public:
@@ -66,7 +67,7 @@ public:
     // By path "Canvas/HUD/Accel": the first segment names a root object, each
     // next one a child; inactive objects are found too. Null when absent.
     static GameObject* findByPath(const World& world, std::string_view path);
-    // The first object named `name` (depth first from the roots, inactive included).
+    // The first object named `name` in creation order (inactive included).
     static GameObject* findByName(const World& world, std::string_view name);
     // A path with '/' goes to findByPath, a plain name to findByName.
     static GameObject* find(const World& world, std::string_view nameOrPath);
@@ -81,6 +82,7 @@ public:
     void objectDestroyed(GameObject& obj) override;
 
 private:
+    static constexpr int kMousePointer = -1;
     struct HitEntry {
         Component* owner;           // the Graphic or Selectable hit
         const RectTransform* rect;
@@ -93,30 +95,37 @@ private:
 
     void refreshViewport(World& world);
     void sortCanvases();
-    void layoutCanvas(Canvas& c);
-    void layoutChildren(GameObject& parent, const UiRect& rect, const UiRect& canvasRect, const UiAffine& toScreen);
-    void layoutObject(GameObject& obj, const UiRect& parentRect, const UiRect& parentCanvasRect,
-                      const UiAffine& parentToScreen);
+    // One layout pass over every canvas; with a list it also emits the quads.
+    void pass(World& world, UiDrawList* list);
+    void visitCanvas(Canvas& c, UiDrawList* list);
+    void visit(GameObject& obj, const UiRect& parentRect, const UiRect& parentCanvasRect,
+               const UiAffine& parentToScreen, UiDrawList* list);
+    void visitChildren(GameObject& parent, const UiRect& rect, const UiRect& canvasRect, const UiAffine& toScreen,
+                       UiDrawList* list);
+    void collectComponents(GameObject& obj, const RectTransform& rt, UiDrawList* list);
+    bool project(WorldAnchor& wa, Vec2& out) const;
     void hideSubtree(GameObject& obj);
-    void collect(GameObject& obj, float ppu, UiDrawList* list);
-    void routePointers(World& world, const Input& input);
+    void routePointers(const Input& input);
     void pointerDown(int id, Vec2 p);
     void pointerMove(int id, Vec2 p);
-    void pointerUp(int id, Vec2 p);
+    void pointerUp(int id, Vec2 p, bool canceled);
     Capture* capture(int id);
     Selectable* handlerFor(Component& hit) const;
 
     std::vector<Canvas*> canvases_;
     std::vector<Selectable*> selectables_;
-    std::vector<HitEntry> hits_;  // draw order of the last collect
+    std::vector<HitEntry> hits_;  // draw order of the last pass
     std::array<Capture, kMaxPointers> captures_{};
     InputField* focused_ = nullptr;
     Vec2 viewport_ = kHeadlessViewport;
     Renderer* renderer_ = nullptr;
     UiDrawList* drawList_ = nullptr;
     UiDrawList ownList_;
+    UiAffine rootToScreen_;     // canvas units -> window pixels of the canvas being visited
+    float pixelsPerUnit_ = 1;   // its scale
     double unscaledTime_ = 0;
     bool canvasesDirty_ = true;
+    bool badViewportLogged_ = false;
     World* world_ = nullptr;
 };
 

@@ -1,0 +1,145 @@
+#include "engine/ui/Text.h"
+
+#include <charconv>
+
+#include "engine/ui/Font.h"
+
+namespace eng {
+
+void Text::setText(std::string_view t) {
+    if (text_ == t) return;
+    text_.assign(t.data(), t.size());  // keeps the held storage when it fits
+    dirty_ = true;
+}
+
+void Text::setInt(long long value) {
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    setText(std::string_view(buf, size_t(res.ptr - buf)));
+}
+
+Font* Text::font() const { return Font::standard(bold); }
+
+Vec2 Text::preferredSize() const {
+    Font* f = font();
+    if (!f) return {0, 0};
+    float k = fontSize / f->bakeSize();
+    float widest = 0;
+    int lines = 1;
+    std::string_view s = text_;
+    size_t start = 0;
+    for (size_t i = 0; i <= s.size(); ++i) {
+        if (i == s.size() || s[i] == '\n') {
+            widest = std::max(widest, f->measure(s.substr(start, i - start)));
+            if (i < s.size()) ++lines;
+            start = i + 1;
+        }
+    }
+    return {widest * k, lines * f->lineHeight() * k * lineSpacing};
+}
+
+void Text::relayout(const RectTransform& rt, Font& f) {
+    glyphs_.clear();
+    const UiRect& r = rt.rect();
+    float k = fontSize / f.bakeSize();
+    float lh = f.lineHeight() * k * lineSpacing;
+    int lines = 1;
+    for (char ch : text_)
+        if (ch == '\n') ++lines;
+    float blockH = lines * lh;
+    int a = static_cast<int>(alignment);
+    int col = a % 3, row = a / 3;  // col: left/center/right, row: upper/middle/lower
+    float top = row == 0 ? r.y + r.height : row == 1 ? r.y + r.height * 0.5f + blockH * 0.5f : r.y + blockH;
+    // The baseline sits `ascent` below the line's top, with the gap shared out evenly.
+    float baseline = top - (f.ascent() + (lineSpacing - 1) * f.lineHeight() * 0.5f) * k;
+
+    std::string_view s = text_;
+    size_t start = 0;
+    for (size_t end = 0; end <= s.size(); ++end) {
+        if (end < s.size() && s[end] != '\n') continue;
+        std::string_view line = s.substr(start, end - start);
+        float w = f.measure(line) * k;
+        float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - w;
+        for (size_t i = 0; i < line.size();) {
+            const Font::Glyph& g = f.glyph(Font::nextCodepoint(line, i));
+            if (g.x1 > g.x0 && g.y1 > g.y0) {
+                LaidGlyph& lg = glyphs_.emplace_back();
+                lg.lo = {x + g.x0 * k, baseline - g.y1 * k};
+                lg.hi = {x + g.x1 * k, baseline - g.y0 * k};
+                lg.uvLo = {g.u0, g.v0};
+                lg.uvHi = {g.u1, g.v1};
+            }
+            x += g.advance * k;
+        }
+        baseline -= lh;
+        start = end + 1;
+    }
+    dirty_ = false;
+    laidSize_ = fontSize;
+    laidSpacing_ = lineSpacing;
+    laidAlign_ = alignment;
+    laidBold_ = bold;
+    laidRect_ = r;
+}
+
+void Text::emitGlyphs(UiDrawList& out, const RectTransform& rt, Vec2 offset, Color c, const Texture* atlas) const {
+    for (const LaidGlyph& g : glyphs_) pushRect(out, rt, g.lo + offset, g.hi + offset, g.uvLo, g.uvHi, c, atlas);
+}
+
+void Text::emit(UiDrawList& out, const RectTransform& rt, float) {
+    if (text_.empty()) return;
+    Font* f = font();
+    if (!f) return;  // missing font file: logged when it was looked for, nothing to draw
+    const UiRect& r = rt.rect();
+    if (dirty_ || laidSize_ != fontSize || laidSpacing_ != lineSpacing || laidAlign_ != alignment ||
+        laidBold_ != bold || laidRect_.x != r.x || laidRect_.y != r.y || laidRect_.width != r.width ||
+        laidRect_.height != r.height)
+        relayout(rt, *f);
+    Color c = drawColor();
+    if (c.a <= 0) return;
+    const Texture* atlas = f->atlas().get();
+    if (shadow) {
+        Color sc = shadowColor;
+        sc.a *= c.a;
+        emitGlyphs(out, rt, shadowOffset, sc, atlas);
+    }
+    if (outline && outlineWidth > 0) {
+        Color oc = outlineColor;
+        oc.a *= c.a;
+        float d = outlineWidth, e = outlineWidth * 0.7071f;
+        const Vec2 offs[8] = {{d, 0}, {-d, 0}, {0, d}, {0, -d}, {e, e}, {-e, e}, {e, -e}, {-e, -e}};
+        for (Vec2 o : offs) emitGlyphs(out, rt, o, oc, atlas);
+    }
+    emitGlyphs(out, rt, {0, 0}, c, atlas);
+}
+
+}  // namespace eng
+
+namespace eng {
+
+bool Text::caretPosition(const RectTransform& rt, size_t offset, float& x, float& yLo, float& yHi) const {
+    Font* f = font();
+    if (!f) return false;
+    const UiRect& r = rt.rect();
+    float k = fontSize / f->bakeSize();
+    std::string_view s = text_;
+    size_t lineEnd = s.find('\n');
+    std::string_view line = s.substr(0, lineEnd);
+    offset = std::min(offset, line.size());
+    float w = f->measure(line) * k;
+    int a = static_cast<int>(alignment);
+    int col = a % 3, row = a / 3;
+    float x0 = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - w;
+    x = x0 + f->measure(line.substr(0, offset)) * k;
+    int lines = 1;
+    for (char ch : text_)
+        if (ch == '\n') ++lines;
+    float lh = f->lineHeight() * k * lineSpacing;
+    float blockH = lines * lh;
+    float top = row == 0 ? r.y + r.height : row == 1 ? r.y + r.height * 0.5f + blockH * 0.5f : r.y + blockH;
+    yHi = top;
+    yLo = top - lh;
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,350 @@
+#include "engine/ui/UiSystem.h"
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/WorldAnchor.h"
+
+namespace eng {
+
+// ---- registration ----
+
+void UiSystem::addCanvas(Canvas& c) {
+    for (Canvas* e : canvases_)
+        if (e == &c) return;
+    canvases_.push_back(&c);
+    canvasesDirty_ = true;
+}
+
+void UiSystem::removeCanvas(Canvas& c) {
+    for (size_t i = 0; i < canvases_.size(); ++i)
+        if (canvases_[i] == &c) {
+            canvases_.erase(canvases_.begin() + long(i));
+            break;
+        }
+    hits_.clear();  // may point into the canvas's widgets
+}
+
+void UiSystem::addSelectable(Selectable& s) {
+    for (Selectable* e : selectables_)
+        if (e == &s) return;
+    selectables_.push_back(&s);
+}
+
+void UiSystem::removeSelectable(Selectable& s) {
+    for (size_t i = 0; i < selectables_.size(); ++i)
+        if (selectables_[i] == &s) {
+            selectables_.erase(selectables_.begin() + long(i));
+            break;
+        }
+    for (Capture& cap : captures_) {
+        if (!cap.active || cap.target != &s) continue;
+        cap.active = false;
+        cap.target = nullptr;
+        s.pointerCancel(cap.pointerId);
+    }
+    if (focused_ == static_cast<Component*>(&s)) focused_ = nullptr;
+    hits_.clear();  // refilled at the next layout pass
+}
+
+void UiSystem::setFocus(InputField* field) {
+    if (focused_ == field) return;
+    InputField* old = focused_;
+    focused_ = field;
+    if (old && old->isFocused()) old->deactivate();
+    if (field && !field->isFocused()) field->activate();
+}
+
+Selectable* UiSystem::pressedBy(int pointerId) const {
+    for (const Capture& cap : captures_)
+        if (cap.active && cap.pointerId == pointerId) return cap.target;
+    return nullptr;
+}
+
+// ---- layout and collection ----
+
+void UiSystem::refreshViewport(World& world) {
+    world_ = &world;
+    unscaledTime_ = world.time().unscaledTime;
+    renderer_ = world.findSystem<Renderer>();
+    drawList_ = renderer_ ? &renderer_->uiDrawList() : nullptr;
+    Vec2 v = renderer_ ? renderer_->viewportSize() : kHeadlessViewport;
+    if (!(v.x >= 1 && v.y >= 1)) {
+        if (!badViewportLogged_) Log::error("UI: renderer viewport is empty, laying out for 1280x720");
+        badViewportLogged_ = true;
+        v = kHeadlessViewport;
+    }
+    viewport_ = v;
+}
+
+void UiSystem::sortCanvases() {
+    // Insertion sort every pass (sort orders may change): stable, few canvases, no allocation.
+    for (size_t i = 1; i < canvases_.size(); ++i) {
+        Canvas* c = canvases_[i];
+        size_t j = i;
+        while (j > 0 && canvases_[j - 1]->sortOrder > c->sortOrder) {
+            canvases_[j] = canvases_[j - 1];
+            --j;
+        }
+        canvases_[j] = c;
+    }
+}
+
+bool UiSystem::project(WorldAnchor& wa, Vec2& out) const {
+    Vec2 p;
+    if (!renderer_ || !renderer_->worldToScreen(wa.worldPoint(), p)) {
+        wa.setProjection(false, {});
+        return false;
+    }
+    wa.setProjection(true, p);
+    out = p;
+    return true;
+}
+
+void UiSystem::hideSubtree(GameObject& obj) {
+    if (auto* rt = obj.getComponent<RectTransform>()) rt->setLaidOut(false);
+    for (Transform* c : obj.transform().children()) hideSubtree(c->gameObject());
+}
+
+void UiSystem::visitChildren(GameObject& parent, const UiRect& rect, const UiRect& canvasRect,
+                             const UiAffine& toScreen, UiDrawList* list) {
+    const auto& kids = parent.transform().children();
+    for (size_t i = 0; i < kids.size(); ++i) visit(kids[i]->gameObject(), rect, canvasRect, toScreen, list);
+}
+
+void UiSystem::collectComponents(GameObject& obj, const RectTransform& rt, UiDrawList* list) {
+    for (const auto& comp : obj.components()) {
+        Component* c = comp.get();
+        if (!c->enabled()) continue;
+        if (auto* g = dynamic_cast<Graphic*>(c)) {
+            if (list) g->emit(*list, rt, pixelsPerUnit_);
+            if (g->raycastTarget) hits_.push_back({g, &rt});
+        } else if (auto* s = dynamic_cast<Selectable*>(c)) {
+            hits_.push_back({s, &rt});
+        }
+    }
+}
+
+void UiSystem::visit(GameObject& obj, const UiRect& parentRect, const UiRect& parentCanvasRect,
+                     const UiAffine& parentToScreen, UiDrawList* list) {
+    if (!obj.activeInHierarchy()) return;
+    if (auto* slider = obj.getComponent<Slider>(); slider && slider->enabled()) slider->applyVisuals();
+    RectTransform* rt = obj.getComponent<RectTransform>();
+    auto* wa = obj.getComponent<WorldAnchor>();
+    if (wa && wa->enabled()) {
+        Vec2 at;
+        if (!rt || !project(*wa, at)) {
+            hideSubtree(obj);
+            return;
+        }
+        rt->layoutAt(at + UiAffine{rootToScreen_.a, rootToScreen_.b, rootToScreen_.c, rootToScreen_.d, 0, 0}.apply(
+                              wa->screenOffset),
+                     rootToScreen_);
+    } else if (rt) {
+        rt->layout(parentRect, parentCanvasRect, parentToScreen);
+    } else {
+        // A plain object inside the UI passes its parent's rect on.
+        visitChildren(obj, parentRect, parentCanvasRect, parentToScreen, list);
+        return;
+    }
+    collectComponents(obj, *rt, list);
+    visitChildren(obj, rt->rect(), rt->canvasRect(), rt->toScreen(), list);
+    if (list && focused_ && &focused_->gameObject() == &obj) focused_->emitCaret(*list, unscaledTime_);
+}
+
+void UiSystem::visitCanvas(Canvas& c, UiDrawList* list) {
+    GameObject& obj = c.gameObject();
+    if (!obj.activeInHierarchy()) return;
+    // A canvas inside another canvas is drawn as part of the outer one.
+    for (GameObject* p = obj.parentObject(); p; p = p->parentObject())
+        if (auto* outer = p->getComponent<Canvas>(); outer && outer->enabled()) return;
+    float s = c.scaleFactor(viewport_);
+    Vec2 size = c.canvasSize(viewport_);
+    pixelsPerUnit_ = s;
+    rootToScreen_ = {s, 0, 0, -s, 0, viewport_.y};
+    UiRect root{0, 0, size.x, size.y};
+    auto* wa = obj.getComponent<WorldAnchor>();
+    if (wa && wa->enabled()) {
+        // A floating canvas: the anchor places it like any anchored widget.
+        visit(obj, root, root, rootToScreen_, list);
+        return;
+    }
+    RectTransform* rt = obj.getComponent<RectTransform>();
+    if (rt) {
+        rt->layoutRoot(root, rootToScreen_);
+        collectComponents(obj, *rt, list);
+    }
+    visitChildren(obj, root, root, rootToScreen_, list);
+}
+
+void UiSystem::pass(World& world, UiDrawList* list) {
+    refreshViewport(world);
+    sortCanvases();
+    hits_.clear();
+    for (size_t i = 0; i < canvases_.size(); ++i) visitCanvas(*canvases_[i], list);
+}
+
+void UiSystem::layoutNow(World& world) { pass(world, nullptr); }
+
+void UiSystem::drawNow(World& world) {
+    refreshViewport(world);
+    UiDrawList& list = drawList_ ? *drawList_ : ownList_;
+    list.clear();
+    pass(world, &list);
+}
+
+// ---- pointers ----
+
+Selectable* UiSystem::handlerFor(Component& hit) const {
+    for (GameObject* o = &hit.gameObject(); o; o = o->parentObject()) {
+        for (const auto& comp : o->components())
+            if (auto* s = dynamic_cast<Selectable*>(comp.get()); s && s->acceptsInput()) return s;
+        if (o->getComponent<Canvas>()) break;
+    }
+    return nullptr;
+}
+
+Selectable* UiSystem::hitTest(Vec2 p) const {
+    for (size_t i = hits_.size(); i-- > 0;) {
+        const HitEntry& h = hits_[i];
+        if (!h.rect->containsScreenPoint(p)) continue;
+        return handlerFor(*h.owner);  // the top-most hit decides; null means blocked
+    }
+    return nullptr;
+}
+
+UiSystem::Capture* UiSystem::capture(int id) {
+    for (Capture& cap : captures_)
+        if (cap.active && cap.pointerId == id) return &cap;
+    return nullptr;
+}
+
+void UiSystem::pointerDown(int id, Vec2 p) {
+    if (capture(id)) pointerUp(id, p, true);  // its release was missed
+    Selectable* target = hitTest(p);
+    if (focused_ && target != static_cast<Selectable*>(focused_)) setFocus(nullptr);
+    if (!target) return;
+    Capture* slot = nullptr;
+    for (Capture& cap : captures_)
+        if (!cap.active) {
+            slot = &cap;
+            break;
+        }
+    if (!slot) {
+        Log::error("UI: more than 16 pointers held at once, ignoring one");
+        return;
+    }
+    *slot = {id, target, true};
+    target->pointerDown(id, p);
+}
+
+void UiSystem::pointerMove(int id, Vec2 p) {
+    if (Capture* cap = capture(id)) cap->target->pointerDrag(id, p);
+}
+
+void UiSystem::pointerUp(int id, Vec2 p, bool canceled) {
+    Capture* cap = capture(id);
+    if (!cap) return;
+    Selectable* target = cap->target;
+    cap->active = false;
+    cap->target = nullptr;
+    bool over = !canceled && hitTest(p) == target;
+    target->pointerUp(id, p, over);
+}
+
+void UiSystem::routePointers(const Input& input) {
+    Vec2 mouse = input.mousePosition();
+    if (input.getMouseButtonDown(0)) pointerDown(kMousePointer, mouse);
+    else if (input.getMouseButton(0)) pointerMove(kMousePointer, mouse);
+    if (input.getMouseButtonUp(0) || (!input.getMouseButton(0) && capture(kMousePointer)))
+        pointerUp(kMousePointer, mouse, false);
+    const auto& touches = input.touches();
+    for (size_t i = 0; i < touches.size(); ++i) {
+        const Touch& t = touches[i];
+        switch (t.phase) {
+        case TouchPhase::Began: pointerDown(t.fingerId, t.position); break;
+        case TouchPhase::Moved:
+        case TouchPhase::Stationary: pointerMove(t.fingerId, t.position); break;
+        case TouchPhase::Ended: pointerUp(t.fingerId, t.position, false); break;
+        case TouchPhase::Canceled: pointerUp(t.fingerId, t.position, true); break;
+        }
+    }
+}
+
+// ---- frame hooks ----
+
+void UiSystem::frameBegin(World& world) {
+    pass(world, nullptr);
+    const Input* input = world.findSystem<Input>();
+    if (!input) return;
+    routePointers(*input);
+    for (size_t i = 0; i < selectables_.size(); ++i) {
+        Selectable* s = selectables_[i];
+        s->frameInput(*input, focused_ && static_cast<Selectable*>(focused_) != s);
+    }
+}
+
+void UiSystem::afterUpdate(World& world) { drawNow(world); }
+
+void UiSystem::objectDestroyed(GameObject& obj) {
+    // Components leave in onDisable; this catches any that were never woken.
+    for (size_t i = canvases_.size(); i-- > 0;)
+        if (&canvases_[i]->gameObject() == &obj) canvases_.erase(canvases_.begin() + long(i));
+    for (size_t i = selectables_.size(); i-- > 0;)
+        if (&selectables_[i]->gameObject() == &obj) removeSelectable(*selectables_[i]);
+    if (focused_ && &focused_->gameObject() == &obj) focused_ = nullptr;
+    hits_.clear();
+}
+
+// ---- lookup ----
+
+GameObject* UiSystem::findByName(const World& world, std::string_view name) {
+    for (const auto& o : world.objects())
+        if (!o->isTemplate() && !o->isDestroyed() && o->name() == name) return o.get();
+    return nullptr;
+}
+
+GameObject* UiSystem::findByPath(const World& world, std::string_view path) {
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (const auto& o : world.objects()) {
+        if (o->isTemplate() || o->isDestroyed() || o->parentObject() || o->name() != first) continue;
+        GameObject* cur = o.get();
+        std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        while (cur && !rest.empty()) {
+            size_t s = rest.find('/');
+            std::string_view seg = rest.substr(0, s);
+            Transform* child = cur->transform().find(seg);
+            cur = child ? &child->gameObject() : nullptr;
+            rest = s == std::string_view::npos ? std::string_view{} : rest.substr(s + 1);
+        }
+        if (cur) return cur;
+    }
+    return nullptr;
+}
+
+GameObject* UiSystem::find(const World& world, std::string_view nameOrPath) {
+    return nameOrPath.find('/') != std::string_view::npos ? findByPath(world, nameOrPath)
+                                                          : findByName(world, nameOrPath);
+}
+
+const std::string* UiSystem::labelText(const GameObject& obj) {
+    auto* t = obj.getComponent<Text>();
+    return t ? &t->text() : nullptr;
+}
+
+float UiSystem::imageFill(const GameObject& obj) {
+    auto* img = obj.getComponent<Image>();
+    return img ? img->shownFill() : -1.0f;
+}
+
+}  // namespace eng
