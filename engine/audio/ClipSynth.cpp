@@ -281,7 +281,8 @@ ClipRef ClipSynth::engineLoop(float firingHz, EngineTimbre timbre, float seconds
     for (float v : s) mean += v;
     mean /= static_cast<double>(count);
     for (float& v : s) v -= static_cast<float>(mean);
-    normalize(s, 0.8f);
+    // Headroom: two neighbouring layers sound together in a crossfade.
+    normalize(s, 0.6f);
     return make(std::move(name), std::move(s));
 }
 
