@@ -44,8 +44,8 @@ public:
     Renderer() = default;
     ~Renderer() override = default;
 
-    // The UI system fills this before the renderer runs; the renderer
-    // clears it after drawing it.
+    // The UI system refills this every frame before the renderer runs; the
+    // renderer only reads it (it stays readable after the frame for tests).
     UiDrawList& uiDrawList() { return ui_; }
     const UiDrawList& uiDrawList() const { return ui_; }
 
@@ -85,7 +85,7 @@ public:
     const std::vector<MeshRenderer*>& meshRenderers() const { return meshRenderers_; }
     const std::vector<ParticleSystem*>& particleSystems() const { return particleSystems_; }
 
-    // System: draws the frame (renderFrame), then clears the UI list.
+    // System: draws the frame (renderFrame) and counts it.
     void afterUpdate(World& world) override;
 
 protected:

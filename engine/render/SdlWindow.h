@@ -3,12 +3,15 @@
 // F11 toggles full screen.
 //
 // SdlWindow is a System: its frameBegin pumps the SDL events and feeds the
-// World's Input. Add it to the World AFTER Input, so Input has rolled the
-// previous frame over before this frame's events arrive. A window close (or
-// SDL_QUIT) calls world.requestQuit().
+// World's Input (the order of the two systems in the World does not matter:
+// Input snapshots its state at frame end). A window close (or SDL_QUIT)
+// calls world.requestQuit(). The app loop may also call pump() itself.
 //
 // All positions handed to Input (mouse, touches) are in drawable pixels,
 // origin top-left: the same pixels as Renderer::viewportSize() and the UI.
+// SDL's default of also reporting touches as mouse events is kept.
+// Controller sticks are fed with up = +1 on the y axes (SDL reports down as
+// positive; it is flipped here), triggers 0..1.
 #pragma once
 
 #include <string>
@@ -48,6 +51,9 @@ public:
     bool open(const WindowSettings& settings = {});
     void close();
     bool isOpen() const { return window_ != nullptr; }
+    // True when only an OpenGL ES 3.0 context could be made (shaders then
+    // use the "#version 300 es" header).
+    bool isGles() const { return gles_; }
     const WindowSettings& settings() const { return settings_; }
 
     // Pumps and dispatches all pending events; frameBegin calls it with the
@@ -83,6 +89,7 @@ private:
     WindowSettings settings_;
     bool fullscreen_ = false;
     bool ownsSdlVideo_ = false;
+    bool gles_ = false;
     uint64_t eventsHandled_ = 0;
 };
 

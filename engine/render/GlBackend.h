@@ -1,0 +1,118 @@
+// The GL side of GlRenderer: programs, frame buffers, resource caches and
+// the passes of one frame (shadow map, sky, meshes, particles, UI, resolve,
+// read-back). Internal to the renderer; needs the GL context current.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render/Color32.h"
+#include "engine/render/GlProgram.h"
+#include "engine/render/GlResources.h"
+#include "engine/render/Mat4.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+class Camera;
+class Light;
+struct Material;
+class MeshRenderer;
+class ParticleSystem;
+
+class GlBackend {
+public:
+    GlBackend(bool gles, int msaaSamples);
+    ~GlBackend();
+    GlBackend(const GlBackend&) = delete;
+    GlBackend& operator=(const GlBackend&) = delete;
+
+    bool ok() const { return ok_; }
+    // Draws the frame into the off-screen target, writes `screenshotPath`
+    // (when not empty) and copies the frame to the window's frame buffer.
+    void render(const Renderer& r, int width, int height, int shadowMapSize, RenderStats& stats,
+                const std::string& screenshotPath);
+    // The last frame's pixels (row 0 at the top, alpha 255).
+    bool capture(Texture& out);
+
+private:
+    struct DrawItem {
+        const MeshRenderer* renderer;
+        const GlMesh* mesh;
+        const Material* material;
+        Mat4 model;
+        float depth;  // squared distance to the camera (transparent sorting)
+        bool mirrored;
+    };
+    struct MeshUniforms {
+        int model, viewProj, normalMat, lightViewProj, color, emission, useTexture, vertexColors, lit, tex,
+            ambient, cameraPos, hasDir, dirToLight, dirColor, shadows, shadowMap, shadowTexel, localCount,
+            localPos, localColor, localDir, localCone;
+    };
+    struct QuadVertex {
+        Vec3 pos;
+        Color32 color;
+        Vec2 uv;
+    };
+    struct UiVertex {
+        Vec2 pos;
+        Color32 color;
+        Vec2 uv;
+    };
+
+    bool buildPrograms(bool gles);
+    void ensureTargets(int w, int h);
+    void releaseTargets();
+    void ensureShadowMap(int size);
+    void ensureQuadIndices(size_t quads);
+    void collect(const Renderer& r, const Camera& cam, const Mat4& viewProj, RenderStats& stats);
+    const Light* pickLights(const Renderer& r, const Vec3& camPos);
+    Mat4 shadowMatrix(const Light& light, const Camera& cam, float distance) const;
+    void shadowPass(const Mat4& lightViewProj, RenderStats& stats);
+    void drawSky(const Camera& cam);
+    void setFrameUniforms(const Renderer& r, const Light* dir, const Mat4& viewProj, const Mat4& lightViewProj,
+                          const Vec3& camPos, bool shadows);
+    void drawItem(const DrawItem& d, bool shadowsOn, RenderStats& stats);
+    void drawParticles(const Renderer& r, const Camera& cam, const Mat4& viewProj, RenderStats& stats);
+    void drawUi(const Renderer& r, int w, int h, RenderStats& stats);
+    void readBack(Texture& out);
+
+    bool ok_ = false;
+    bool gles_ = false;
+    int msaa_ = 0;
+    uint64_t frame_ = 0;
+    int width_ = 0, height_ = 0;
+    uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;  // multisampled when msaa_ > 0
+    uint32_t resolveFbo_ = 0, resolveColor_ = 0;               // == scene ones without msaa
+    uint32_t shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
+    bool frameValid_ = false;
+
+    GlProgram meshProgram_, shadowProgram_, skyProgram_, particleProgram_, uiProgram_;
+    MeshUniforms mu_{};
+    GlResources resources_;
+    uint32_t emptyVao_ = 0;
+    uint32_t particleVao_ = 0, particleVbo_ = 0;
+    uint32_t uiVao_ = 0, uiVbo_ = 0;
+    uint32_t quadIbo_ = 0;
+    size_t quadIboCapacity_ = 0;
+
+    // Per-frame storage, reused.
+    std::vector<DrawItem> opaque_, transparent_;
+    const Light* localLights_[Renderer::kMaxLocalLights] = {};
+    int localCount_ = 0;
+    struct ParticleBatch {
+        const ParticleSystem* system;
+        size_t firstQuad;
+        size_t quads;
+    };
+    std::vector<QuadVertex> particleVerts_;
+    std::vector<ParticleBatch> particleBatches_;
+    std::vector<UiVertex> uiVerts_;
+    std::vector<uint32_t> quadIndexScratch_;
+    Texture capture_;
+    std::vector<uint8_t> rowScratch_;
+};
+
+}  // namespace eng

@@ -1,0 +1,36 @@
+#include "engine/render/GlRenderer.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/GlBackend.h"
+#include "engine/render/SdlWindow.h"
+
+namespace eng {
+
+GlRenderer::GlRenderer(SdlWindow& window) : window_(window) {
+    if (!window.isOpen()) {
+        Log::error("the GL renderer needs an open window; frames will not be drawn");
+        return;
+    }
+    gl_ = std::make_unique<GlBackend>(window.isGles(), window.settings().msaaSamples);
+}
+
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::ok() const { return gl_ && gl_->ok(); }
+
+Vec2 GlRenderer::viewportSize() const { return window_.drawableSize(); }
+
+bool GlRenderer::captureLastFrame(Texture& out) { return gl_ && gl_->capture(out); }
+
+void GlRenderer::renderFrame(World&) {
+    std::string shot = takeScreenshotPath();
+    if (!ok()) {
+        if (!shot.empty()) Log::error("screenshot " + shot + " skipped: the renderer is not working");
+        return;
+    }
+    Vec2 size = viewportSize();
+    gl_->render(*this, int(size.x), int(size.y), shadowMapSize, stats_, shot);
+    window_.swap();
+}
+
+}  // namespace eng

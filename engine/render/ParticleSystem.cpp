@@ -1,0 +1,141 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Renderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
+namespace eng {
+
+namespace {
+constexpr float kGravity = 9.81f;  // m/s^2
+constexpr int kHardCap = 100000;
+}  // namespace
+
+ParticleSystem::ParticleSystem(const ParticleSystem& o)
+    : ComponentT<ParticleSystem>(o),
+      emissionRate(o.emissionRate),
+      burstCount(o.burstCount),
+      startColor(o.startColor),
+      startSize(o.startSize),
+      endSizeScale(o.endSizeScale),
+      startSpeed(o.startSpeed),
+      startLifetime(o.startLifetime),
+      gravityModifier(o.gravityModifier),
+      coneAngle(o.coneAngle),
+      looping(o.looping),
+      duration(o.duration),
+      playOnAwake(o.playOnAwake),
+      fadeOut(o.fadeOut),
+      maxParticles(o.maxParticles),
+      texture(o.texture),
+      additive(o.additive) {}
+
+int ParticleSystem::cap() const { return std::clamp(maxParticles, 0, kHardCap); }
+
+void ParticleSystem::awake() { particles_.reserve(static_cast<size_t>(cap())); }
+
+void ParticleSystem::onEnable() {
+    if (auto* r = world().findSystem<Renderer>()) r->add(this);
+    if (playOnAwake && !autoPlayed_) {
+        autoPlayed_ = true;
+        play();
+    }
+}
+
+void ParticleSystem::onDisable() {
+    if (auto* r = world().findSystem<Renderer>()) r->remove(this);
+}
+
+void ParticleSystem::play() {
+    if (playing_) return;
+    playing_ = true;
+    cycleTime_ = 0;
+    emitCarry_ = 0;
+    if (burstCount > 0) emit(burstCount);
+}
+
+void ParticleSystem::stop(bool clearParticles) {
+    playing_ = false;
+    emitCarry_ = 0;
+    if (clearParticles) clear();
+}
+
+void ParticleSystem::clear() { particles_.clear(); }
+
+void ParticleSystem::emit(int count) {
+    if (count <= 0) return;
+    const Vec3 origin = transform().position();
+    const Quat rot = transform().rotation();
+    for (int i = 0; i < count && particleCount() < cap(); ++i) emitOne(origin, rot);
+}
+
+void ParticleSystem::emitOne(const Vec3& origin, const Quat& rot) {
+    Random& rnd = world().random();
+    // A direction inside the cone: uniform over the cap's solid angle.
+    float half = std::clamp(coneAngle, 0.0f, 180.0f) * kDeg2Rad;
+    float cosT = 1 - rnd.range(0.0f, 1.0f) * (1 - std::cos(half));
+    float sinT = std::sqrt(std::max(0.0f, 1 - cosT * cosT));
+    float phi = rnd.range(0.0f, 2 * kPi);
+    Vec3 local{sinT * std::cos(phi), sinT * std::sin(phi), cosT};
+    Particle p;
+    p.position = origin;
+    p.velocity = (rot * local) * startSpeed;
+    p.color = startColor;
+    p.size = std::max(0.0f, startSize);
+    p.age = 0;
+    p.lifetime = std::max(0.01f, startLifetime);
+    particles_.push_back(p);
+}
+
+void ParticleSystem::simulate(float dt) {
+    if (!(dt > 0) || !std::isfinite(dt)) return;
+    const Vec3 gravity{0, -kGravity * gravityModifier, 0};
+    const float endScale = std::max(0.0f, endSizeScale);
+    const float size0 = std::max(0.0f, startSize);
+    // Age and move; dead ones are swapped out (order does not matter).
+    for (size_t i = 0; i < particles_.size();) {
+        Particle& p = particles_[i];
+        p.age += dt;
+        if (p.age >= p.lifetime) {
+            p = particles_.back();
+            particles_.pop_back();
+            continue;
+        }
+        p.velocity += gravity * dt;
+        p.position += p.velocity * dt;
+        float life = p.age / p.lifetime;
+        p.size = size0 * lerp(1.0f, endScale, life);
+        p.color = startColor;
+        if (fadeOut) p.color.a = startColor.a * (1 - life);
+        ++i;
+    }
+    if (!playing_) return;
+    // Emission, cycle by cycle, so a long frame still ends the cycle right.
+    const float cycle = std::max(0.01f, duration);
+    const float rate = std::max(0.0f, emissionRate);
+    float left = dt;
+    while (left > 0 && playing_) {
+        float step = std::min(left, cycle - cycleTime_);
+        emitCarry_ += rate * step;
+        int n = static_cast<int>(emitCarry_);
+        emitCarry_ -= static_cast<float>(n);
+        emit(n);
+        cycleTime_ += step;
+        left -= step;
+        if (cycleTime_ >= cycle - 1e-6f) {
+            if (looping) {
+                cycleTime_ = 0;
+                if (burstCount > 0) emit(burstCount);
+            } else {
+                playing_ = false;
+            }
+        }
+    }
+}
+
+void ParticleSystem::lateUpdate() { simulate(world().time().deltaTime); }
+
+}  // namespace eng

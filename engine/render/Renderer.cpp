@@ -1,0 +1,51 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+
+namespace eng {
+
+namespace {
+template <class T>
+void addOnce(std::vector<T*>& v, T* p) {
+    if (p && std::find(v.begin(), v.end(), p) == v.end()) v.push_back(p);
+}
+template <class T>
+void removeKeepOrder(std::vector<T*>& v, T* p) {
+    auto it = std::find(v.begin(), v.end(), p);
+    if (it != v.end()) v.erase(it);
+}
+}  // namespace
+
+void Renderer::add(Camera* c) { addOnce(cameras_, c); }
+void Renderer::remove(Camera* c) { removeKeepOrder(cameras_, c); }
+void Renderer::add(Light* l) { addOnce(lights_, l); }
+void Renderer::remove(Light* l) { removeKeepOrder(lights_, l); }
+void Renderer::add(MeshRenderer* m) { addOnce(meshRenderers_, m); }
+void Renderer::remove(MeshRenderer* m) { removeKeepOrder(meshRenderers_, m); }
+void Renderer::add(ParticleSystem* p) { addOnce(particleSystems_, p); }
+void Renderer::remove(ParticleSystem* p) { removeKeepOrder(particleSystems_, p); }
+
+Camera* Renderer::mainCamera() const {
+    Camera* first = nullptr;
+    for (Camera* c : cameras_) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (c->gameObject().compareTag("MainCamera")) return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+bool Renderer::worldToScreen(const Vec3& world, Vec2& out) const {
+    Camera* cam = mainCamera();
+    return cam && cam->worldToScreen(world, viewportSize(), out);
+}
+
+void Renderer::afterUpdate(World& world) {
+    renderFrame(world);
+    ++stats_.frames;
+}
+
+}  // namespace eng
