@@ -204,20 +204,30 @@ void UiSystem::drawNow(World& world) {
 
 // ---- pointers ----
 
-Selectable* UiSystem::handlerFor(Component& hit) const {
+Selectable* UiSystem::handlerFor(Component& hit, bool& disabledWidget) const {
+    disabledWidget = false;
     for (GameObject* o = &hit.gameObject(); o; o = o->parentObject()) {
-        for (const auto& comp : o->components())
-            if (auto* s = dynamic_cast<Selectable*>(comp.get()); s && s->acceptsInput()) return s;
+        for (const auto& comp : o->components()) {
+            auto* s = dynamic_cast<Selectable*>(comp.get());
+            if (!s || !s->isActiveAndEnabled()) continue;
+            if (s->interactable) return s;
+            disabledWidget = true;
+        }
         if (o->getComponent<Canvas>()) break;
     }
     return nullptr;
 }
 
+// The top-most hit decides: its nearest interactable widget gets the press.
+// Parts of a non-interactable widget let the pointer through to what lies
+// beneath; any other raycast target (a popup's backdrop) blocks it.
 Selectable* UiSystem::hitTest(Vec2 p) const {
     for (size_t i = hits_.size(); i-- > 0;) {
         const HitEntry& h = hits_[i];
         if (!h.rect->containsScreenPoint(p)) continue;
-        return handlerFor(*h.owner);  // the top-most hit decides; null means blocked
+        bool disabled = false;
+        if (Selectable* s = handlerFor(*h.owner, disabled)) return s;
+        if (!disabled) return nullptr;
     }
     return nullptr;
 }

@@ -1,9 +1,9 @@
 // The user-interface service. Per frame:
 //  - frameBegin: lays out every canvas, then routes the mouse and every
 //    touch to widgets (a press stays with its widget until release), the
-//    hotkeys / pad axes to buttons and the typed keys to the focused field.
-//    Add the UiSystem AFTER the Input system, so the input of the frame is
-//    already polled when it runs.
+//    hotkeys / pad axes to buttons and the typed keys to the focused field,
+//    before any update hook (the pedals act in the same frame). Input keeps
+//    a frame's events until its frameEnd, so the order against Input is free.
 //  - afterUpdate: lays out again (game code moved things during update) and
 //    fills the renderer's UI draw list: canvases by sortOrder, inside each
 //    canvas hierarchy order (children after their parents). Add the
@@ -12,8 +12,8 @@
 // testing works in tests; the draw list is then kept by the system itself.
 //
 //   world.emplaceSystem<Input>();
-//   world.emplaceSystem<UiSystem>();
-//   world.emplaceSystem<NullRenderer>(...);
+//   world.emplaceSystem<UiSystem>();      // before the renderer
+//   world.emplaceSystem<NullRenderer>();
 #pragma once
 
 #include <array>
@@ -110,7 +110,7 @@ private:
     void pointerMove(int id, Vec2 p);
     void pointerUp(int id, Vec2 p, bool canceled);
     Capture* capture(int id);
-    Selectable* handlerFor(Component& hit) const;
+    Selectable* handlerFor(Component& hit, bool& disabledWidget) const;
 
     std::vector<Canvas*> canvases_;
     std::vector<Selectable*> selectables_;
