@@ -30,7 +30,6 @@ void AudioSource::onDestroy() { releaseAll(); }
 
 void AudioSource::releaseAll() {
     rt_.pendingPlay = false;
-    rt_.paused = false;
     if (!rt_.system) return;
     rt_.main.release(*rt_.system);
     for (OneShot& s : rt_.shots) s.voice.release(*rt_.system);
@@ -72,7 +71,6 @@ void AudioSource::play() {
         Log::info("audio source on '" + gameObject().name() + "': play() without a clip");
         return;
     }
-    rt_.paused = false;
     rt_.main.setClip(clip);
     pushMain();
     rt_.main.play();
@@ -80,7 +78,6 @@ void AudioSource::play() {
 
 void AudioSource::stop() {
     rt_.pendingPlay = false;
-    rt_.paused = false;
     rt_.main.stop();
     stopOneShots();
 }
@@ -90,13 +87,11 @@ void AudioSource::stopOneShots() {
 }
 
 void AudioSource::pause() {
-    rt_.paused = true;
     rt_.main.pause();
     for (OneShot& s : rt_.shots) s.voice.pause();
 }
 
 void AudioSource::unPause() {
-    rt_.paused = false;
     rt_.main.resume();
     for (OneShot& s : rt_.shots) s.voice.resume();
 }

@@ -78,7 +78,6 @@ private:
         std::array<OneShot, kMaxOneShots> shots;
         uint64_t shotSerial = 0;
         bool pendingPlay = false;  // play() before the source woke
-        bool paused = false;
         bool warnedVolume = false;
         bool warnedPitch = false;
         bool warnedNoSystem = false;

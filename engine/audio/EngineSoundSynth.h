@@ -19,7 +19,7 @@ namespace eng {
 
 struct EngineLayer {
     ClipRef clip;        // looping engine clip; none: synthesised at start from baseRpm
-    float baseRpm = 0;   // rpm at which the clip plays at pitch 1, > 0
+    float baseRpm = 0;   // rpm at which the clip plays at pitch 1, must be > 0, default 0 (unset)
     float gain = 1;      // 0..1 layer trim, default 1
 };
 
@@ -33,8 +33,9 @@ public:
     float masterVolume = 1;     // 0..1 over all layers, default 1
     bool mute = false;          // default off
     int cylinders = 4;          // 1..16, for the synthesised clips, default 4
-    // Layers in any order (sorted by baseRpm when they start), at most kMaxLayers.
-    // Default: idle 1000, low 3000, high 6000 rpm with synthesised clips.
+    // Layers in any order (sorted by baseRpm), at most kMaxLayers; read when
+    // the synth is enabled. Default: idle 1000, low 3000, high 6000 rpm with
+    // synthesised clips.
     std::vector<EngineLayer> layers = defaultLayers();
 
     EngineSoundSynth() = default;
