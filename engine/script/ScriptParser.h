@@ -20,7 +20,7 @@ struct ScriptStep {
     std::string verb;                 // "click", "expect", "ad", ...
     std::vector<std::string> args;    // words after the verb, quotes removed
     double within = -1;               // s an expectation may take to come true; < 0 = checked once
-    std::string source;               // the statement as written (for messages)
+    std::string source;               // the statement without its trigger (for messages)
 };
 
 struct ScriptError {

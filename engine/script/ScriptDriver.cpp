@@ -1,0 +1,500 @@
+#include "engine/script/ScriptDriver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/input/Input.h"
+#include "engine/platform/Prefs.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+
+namespace eng {
+
+namespace {
+
+constexpr double kTimeEpsilon = 1e-6;         // s, absorbs float drift of summed frame times
+constexpr double kDefaultFloatTolerance = 1e-4;  // for "expect pref float"
+constexpr double kDefaultFillTolerance = 0.01;   // for "expect fill"
+constexpr std::string_view kOwnPrefix = "script: ";
+
+std::string lineTag(const ScriptStep& s) { return std::string(kOwnPrefix) + "line " + std::to_string(s.line) + ": "; }
+
+std::string formatNumber(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
+std::string quote(std::string_view s) {
+    std::string q;
+    q.reserve(s.size() + 2);
+    q.append(1, '"').append(s).append(1, '"');
+    return q;
+}
+
+double numberArg(const std::string& w) {
+    double v = 0;
+    parseScriptNumber(w, v);  // checked by the parser
+    return v;
+}
+
+// Names of `obj`'s chain up to the root must end with `segs`; `rooted` tells
+// whether the whole chain matched (the path starts at a root object).
+bool matchesTail(const GameObject& obj, const std::vector<std::string_view>& segs, bool& rooted) {
+    const GameObject* o = &obj;
+    for (size_t i = segs.size(); i-- > 0;) {
+        if (!o || o->name() != segs[i]) return false;
+        if (i > 0) o = o->parentObject();
+    }
+    rooted = o->parentObject() == nullptr;
+    return true;
+}
+
+bool inTemplate(const GameObject& obj) {
+    for (const GameObject* o = &obj; o; o = o->parentObject())
+        if (o->isTemplate()) return true;
+    return false;
+}
+
+}  // namespace
+
+ScriptDriver::ScriptDriver() : capture_(std::make_unique<LogCapture>()) {}
+
+ScriptDriver::ScriptDriver(const std::string& path) : ScriptDriver() { load(path); }
+
+ScriptDriver::~ScriptDriver() {
+    if (started_ && !complete_) {
+        size_t notRun = 0;
+        for (bool d : done_) notRun += d ? 0 : 1;
+        Log::error(std::string(kOwnPrefix) + source_ + ": the run ended before the script finished (" +
+                   std::to_string(notRun) + " statements not run, " + std::to_string(pending_.size()) +
+                   " expectations pending)");
+    }
+}
+
+// ---------------------------------------------------------------- loading
+
+void ScriptDriver::reset() {
+    steps_.clear();
+    done_.clear();
+    parseErrors_.clear();
+    pending_.clear();
+    logTexts_.clear();
+    logSeen_.clear();
+    nextUndone_ = 0;
+    quitAsked_ = complete_ = failed_ = summaryLogged_ = false;
+    passed_ = failedExpectations_ = 0;
+}
+
+bool ScriptDriver::load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        reset();
+        source_ = path;
+        failed_ = true;
+        parseErrors_.push_back({0, "cannot read the script file"});
+        Log::error(std::string(kOwnPrefix) + "cannot read the script file " + path);
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return loadText(text.str(), path);
+}
+
+bool ScriptDriver::loadText(std::string_view text, std::string sourceName) {
+    reset();
+    source_ = std::move(sourceName);
+    if (!ScriptParser::parse(text, steps_, parseErrors_)) {
+        for (const ScriptError& e : parseErrors_)
+            Log::error(std::string(kOwnPrefix) + source_ + ":" + std::to_string(e.line) + ": " + e.message);
+        Log::error(std::string(kOwnPrefix) + source_ + ": " + std::to_string(parseErrors_.size()) +
+                   " parse error(s); nothing of the script runs");
+        steps_.clear();
+        failed_ = true;
+        return false;
+    }
+    done_.assign(steps_.size(), false);
+    for (const ScriptStep& s : steps_) {
+        if (s.verb != "expect" || s.args[0] != "log") continue;
+        if (std::find(logTexts_.begin(), logTexts_.end(), s.args[1]) == logTexts_.end()) logTexts_.push_back(s.args[1]);
+    }
+    logSeen_.assign(logTexts_.size(), false);
+    Log::info(std::string(kOwnPrefix) + "loaded " + source_ + " (" + std::to_string(steps_.size()) + " statements)");
+    return true;
+}
+
+bool ScriptDriver::registerCommand(std::string name, Command fn) {
+    if (name.empty() || ScriptParser::isBuiltin(name) || !fn) {
+        Log::error(std::string(kOwnPrefix) + "refused to register the command \"" + name + "\"");
+        return false;
+    }
+    for (auto& [n, f] : commands_)
+        if (n == name) {
+            f = std::move(fn);
+            return true;
+        }
+    commands_.emplace_back(std::move(name), std::move(fn));
+    return true;
+}
+
+// ---------------------------------------------------------------- the frame
+
+void ScriptDriver::frameBegin(World& world) {
+    if (!started_) {
+        started_ = true;
+        startTime_ = world.time().unscaledTime;
+        startFrame_ = world.time().frameCount;
+    }
+    if (complete_) return;
+    const double t = world.time().unscaledTime - startTime_;
+    const uint64_t frame = world.time().frameCount - startFrame_;
+    scanLog();
+    runDue(world, t, frame);
+    pollPending(world, t);
+    finishIfDone(world);
+}
+
+void ScriptDriver::scanLog() {
+    if (!logTexts_.empty()) {
+        for (const LogLine& l : capture_->lines()) {
+            if (l.text.starts_with(kOwnPrefix)) continue;  // the driver's own reports
+            for (size_t k = 0; k < logTexts_.size(); ++k)
+                if (!logSeen_[k] && l.text.find(logTexts_[k]) != std::string::npos) logSeen_[k] = true;
+        }
+    }
+    capture_->clear();  // keeps the capture from growing over a long run
+}
+
+void ScriptDriver::runDue(World& world, double t, uint64_t frame) {
+    for (size_t i = nextUndone_; i < steps_.size() && !quitAsked_; ++i) {
+        if (done_[i]) continue;
+        const ScriptStep& s = steps_[i];
+        const bool due = s.trigger == ScriptStep::Trigger::At ? t + kTimeEpsilon >= s.when
+                                                              : static_cast<double>(frame) >= s.when;
+        if (!due) continue;
+        done_[i] = true;
+        runStep(world, s, i, t);
+    }
+    while (nextUndone_ < done_.size() && done_[nextUndone_]) ++nextUndone_;
+}
+
+void ScriptDriver::runStep(World& world, const ScriptStep& s, size_t index, double t) {
+    if (s.verb == "expect") {
+        std::string found;
+        if (check(world, s, found)) {
+            ++passed_;
+            Log::info(lineTag(s) + "ok: " + s.source);
+        } else if (s.within > 0) {
+            pending_.push_back({index, t + s.within, std::move(found)});
+        } else {
+            ++failedExpectations_;
+            fail(s, s.source + " failed: found " + found);
+        }
+        return;
+    }
+    if (s.verb == "quit") {
+        quitAsked_ = true;
+        return;
+    }
+    std::string problem;
+    if (!runAction(world, s, problem)) fail(s, s.source + " failed: " + problem);
+}
+
+void ScriptDriver::pollPending(World& world, double t) {
+    for (size_t i = 0; i < pending_.size();) {
+        Pending& p = pending_[i];
+        const ScriptStep& s = steps_[p.step];
+        if (check(world, s, p.found)) {
+            ++passed_;
+            Log::info(lineTag(s) + "ok: " + s.source);
+        } else if (t + kTimeEpsilon >= p.deadline) {
+            ++failedExpectations_;
+            fail(s, s.source + " failed: waited " + formatNumber(s.within) + " s, found " + p.found);
+        } else {
+            ++i;
+            continue;
+        }
+        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void ScriptDriver::fail(const ScriptStep& s, std::string_view message) {
+    failed_ = true;
+    Log::error(lineTag(s) + std::string(message));
+}
+
+void ScriptDriver::finishIfDone(World& world) {
+    if (!pending_.empty()) return;
+    if (!quitAsked_ && nextUndone_ < steps_.size()) return;
+    complete_ = true;
+    if (quitAsked_) {
+        size_t skipped = 0;
+        for (bool d : done_) skipped += d ? 0 : 1;
+        if (skipped) Log::info(std::string(kOwnPrefix) + std::to_string(skipped) + " statements after quit were not run");
+    }
+    logSummary();
+    if (quitAsked_ || quitWhenDone) world.requestQuit();
+}
+
+void ScriptDriver::logSummary() const {
+    const std::string counts = std::to_string(steps_.size()) + " statements, " + std::to_string(passed_) +
+                               " expectations passed, " + std::to_string(failedExpectations_) + " failed";
+    if (failed_) Log::error(std::string(kOwnPrefix) + source_ + " FAILED (" + counts + ")");
+    else Log::info(std::string(kOwnPrefix) + source_ + " passed (" + counts + ")");
+}
+
+// ---------------------------------------------------------------- actions
+
+bool ScriptDriver::runAction(World& world, const ScriptStep& s, std::string& problem) {
+    const std::string& v = s.verb;
+    if (v == "click" || v == "press" || v == "release") return runButton(world, s, problem);
+    if (v == "type") return runType(world, s, problem);
+    if (v == "key") return runKey(world, s, problem);
+    if (v == "axis") return runAxis(world, s, problem);
+    if (v == "pref") return runPref(world, s, problem);
+    if (v == "screenshot") {
+        runScreenshot(world, s);
+        return true;
+    }
+    if (v == "log") {
+        Log::info(s.args[0]);
+        return true;
+    }
+    return runCommand(s, problem);
+}
+
+bool ScriptDriver::runButton(World& world, const ScriptStep& s, std::string& problem) {
+    GameObject* obj = findObject(world, s.args[0]);
+    if (!obj) {
+        problem = "no object " + quote(s.args[0]);
+        return false;
+    }
+    Button* b = obj->getComponent<Button>();
+    if (!b) {
+        problem = "no Button on " + quote(s.args[0]);
+        return false;
+    }
+    bool ok;
+    if (s.verb == "click") ok = b->click();
+    else if (s.verb == "press") ok = b->press();
+    else ok = b->release();
+    if (!ok)
+        problem = s.verb == "release" ? "the script does not hold it"
+                                      : "it takes no input (inactive, disabled or not interactable)";
+    return ok;
+}
+
+bool ScriptDriver::runType(World& world, const ScriptStep& s, std::string& problem) {
+    GameObject* obj = findObject(world, s.args[0]);
+    InputField* f = obj ? obj->getComponent<InputField>() : nullptr;
+    if (!f) {
+        problem = obj ? "no InputField on " + quote(s.args[0]) : "no object " + quote(s.args[0]);
+        return false;
+    }
+    if (!f->acceptsInput()) {
+        problem = "it takes no input (inactive, disabled or not interactable)";
+        return false;
+    }
+    f->activate();
+    f->setText(s.args[1]);
+    f->deactivate();
+    return true;
+}
+
+bool ScriptDriver::runKey(World& world, const ScriptStep& s, std::string& problem) {
+    Input* in = world.findSystem<Input>();
+    if (!in) {
+        problem = "the game has no Input system";
+        return false;
+    }
+    const Key k = Input::keyFromName(s.args[1]);
+    const std::string& how = s.args[0];
+    if (how == "down" || how == "tap") in->setKey(k, true);
+    if (how == "up" || how == "tap") in->setKey(k, false);
+    return true;
+}
+
+bool ScriptDriver::runAxis(World& world, const ScriptStep& s, std::string& problem) {
+    Input* in = world.findSystem<Input>();
+    if (!in) {
+        problem = "the game has no Input system";
+        return false;
+    }
+    if (s.args[1] == "clear") in->clearAxisOverride(s.args[0]);
+    else in->overrideAxis(s.args[0], static_cast<float>(numberArg(s.args[1])));
+    return true;
+}
+
+bool ScriptDriver::runPref(World& world, const ScriptStep& s, std::string&) {
+    const std::string& type = s.args[0];
+    const std::string& key = s.args[1];
+    const std::string& value = s.args[2];
+    Prefs& p = world.prefs();
+    if (type == "int") {
+        long long v = 0;
+        parseScriptInt(value, v);
+        p.setInt(key, static_cast<int32_t>(v));
+    } else if (type == "float") {
+        p.setFloat(key, static_cast<float>(numberArg(value)));
+    } else {
+        p.setString(key, value);
+    }
+    return true;
+}
+
+void ScriptDriver::runScreenshot(World& world, const ScriptStep& s) {
+    const std::string& path = s.args[0];
+    Renderer* r = world.findSystem<Renderer>();
+    if (!r || dynamic_cast<NullRenderer*>(r)) {
+        Log::info(lineTag(s) + "no screenshot possible without a window; skipped " + path);
+        return;
+    }
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    if (ec) Log::error(lineTag(s) + "cannot create the folder " + parent.string() + ": " + ec.message());
+    r->requestScreenshot(path);
+}
+
+bool ScriptDriver::runCommand(const ScriptStep& s, std::string& problem) {
+    for (auto& [name, fn] : commands_) {
+        if (name != s.verb) continue;
+        try {
+            if (fn(s.args)) return true;
+            problem = "the command reported failure";
+        } catch (const std::exception& e) {
+            problem = std::string("the command threw: ") + e.what();
+        } catch (...) {
+            problem = "the command threw";
+        }
+        return false;
+    }
+    problem = "unknown command " + quote(s.verb);
+    return false;
+}
+
+// ---------------------------------------------------------------- expectations
+
+bool ScriptDriver::check(World& world, const ScriptStep& s, std::string& found) const {
+    const std::string& kind = s.args[0];
+    if (kind == "log") {
+        for (size_t k = 0; k < logTexts_.size(); ++k)
+            if (logTexts_[k] == s.args[1]) {
+                if (logSeen_[k]) return true;
+                break;
+            }
+        found = "no log line containing it";
+        return false;
+    }
+    if (kind == "pref") return checkPref(world, s, found);
+    if (kind == "scene") {
+        const std::string name = world.activeSceneName();
+        long long index;
+        const bool byIndex = parseScriptInt(s.args[1], index);
+        found = "scene " + std::to_string(world.activeSceneIndex()) + " " + quote(name);
+        return byIndex ? world.activeSceneIndex() == index : name == s.args[1];
+    }
+    return checkObject(world, s, found);
+}
+
+bool ScriptDriver::checkPref(World& world, const ScriptStep& s, std::string& found) const {
+    const std::string& type = s.args[1];
+    const std::string& key = s.args[2];
+    const std::string& want = s.args[3];
+    Prefs& p = world.prefs();
+    if (type == "int") {
+        long long w = 0;
+        parseScriptInt(want, w);
+        const int32_t v = p.getInt(key);
+        found = std::to_string(v);
+        return v == w;
+    }
+    if (type == "float") {
+        const double tol = s.args.size() > 4 ? numberArg(s.args[4]) : kDefaultFloatTolerance;
+        const float v = p.getFloat(key);
+        found = formatNumber(v);
+        return std::fabs(static_cast<double>(v) - numberArg(want)) <= tol;
+    }
+    const std::string v = p.getString(key);
+    found = quote(v);
+    return v == want;
+}
+
+bool ScriptDriver::checkObject(World& world, const ScriptStep& s, std::string& found) const {
+    const std::string& kind = s.args[0];
+    const std::string& path = s.args[1];
+    GameObject* obj = findObject(world, path);
+    if (!obj) {
+        found = "no object " + quote(path);
+        return false;
+    }
+    if (kind == "active" || kind == "inactive") {
+        const bool active = obj->activeInHierarchy();
+        found = active ? "active" : "inactive";
+        return active == (kind == "active");
+    }
+    if (kind == "text") {
+        const std::string* shown = nullptr;
+        if (auto* f = obj->getComponent<InputField>()) shown = &f->text();
+        else if (auto* t = obj->getComponent<Text>()) shown = &t->text();
+        else if (auto* c = obj->getComponentInChildren<Text>(true)) shown = &c->text();
+        if (!shown) {
+            found = "no Text on " + quote(path);
+            return false;
+        }
+        found = quote(*shown);
+        return *shown == s.args[2];
+    }
+    // fill
+    const Image* img = obj->getComponent<Image>();
+    if (!img) img = obj->getComponentInChildren<Image>(true);
+    if (!img) {
+        found = "no Image on " + quote(path);
+        return false;
+    }
+    const double tol = s.args.size() > 3 ? numberArg(s.args[3]) : kDefaultFillTolerance;
+    found = "fill " + formatNumber(img->fillAmount);
+    return std::fabs(static_cast<double>(img->fillAmount) - numberArg(s.args[2])) <= tol;
+}
+
+// ---------------------------------------------------------------- lookup
+
+GameObject* ScriptDriver::findObject(World& world, std::string_view path) {
+    std::vector<std::string_view> segs;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (end > start) segs.push_back(path.substr(start, end - start));
+        if (end == path.size()) break;
+        start = end + 1;
+    }
+    if (segs.empty()) return nullptr;
+    // Best first: rooted and active, rooted, tail and active, tail.
+    GameObject* best = nullptr;
+    int bestRank = 4;
+    for (const auto& o : world.objects()) {
+        if (o->isDestroyed() || o->name() != segs.back()) continue;
+        bool rooted = false;
+        if (!matchesTail(*o, segs, rooted) || inTemplate(*o)) continue;
+        if (segs.size() == 1) rooted = true;  // a plain name: only activity ranks
+        const int rank = (rooted ? 0 : 2) + (o->activeInHierarchy() ? 0 : 1);
+        if (rank < bestRank) {
+            best = o.get();
+            bestRank = rank;
+            if (rank == 0) break;
+        }
+    }
+    return best;
+}
+
+}  // namespace eng
