@@ -25,10 +25,10 @@ namespace {
 
 struct Options {
     std::string out = "engine_sweep.wav";
-    float from = 800;     // rpm
-    float to = 7000;      // rpm
-    float seconds = 8;    // s of sweep
-    float hold = 1;       // s held before and after the sweep
+    float from = 800;   // rpm
+    float to = 7000;    // rpm
+    float seconds = 8;  // s of sweep
+    float hold = 1;     // s held before and after the sweep
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -41,13 +41,20 @@ bool parse(int argc, char** argv, Options& o) {
             return end && *end == '\0';
         };
         bool ok = true;
-        if (a == "--from") ok = value(o.from);
-        else if (a == "--to") ok = value(o.to);
-        else if (a == "--seconds") ok = value(o.seconds);
-        else if (a == "--hold") ok = value(o.hold);
-        else if (a == "--help" || a == "-h") return false;
-        else if (!a.empty() && a[0] != '-') o.out = a;
-        else ok = false;
+        if (a == "--from")
+            ok = value(o.from);
+        else if (a == "--to")
+            ok = value(o.to);
+        else if (a == "--seconds")
+            ok = value(o.seconds);
+        else if (a == "--hold")
+            ok = value(o.hold);
+        else if (a == "--help" || a == "-h")
+            return false;
+        else if (!a.empty() && a[0] != '-')
+            o.out = a;
+        else
+            ok = false;
         if (!ok) {
             std::fprintf(stderr, "bad argument: %s\n", a.c_str());
             return false;
@@ -61,7 +68,8 @@ bool parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
     Options opt;
     if (!parse(argc, argv, opt)) {
-        std::fprintf(stderr, "usage: %s [out.wav] [--from RPM] [--to RPM] [--seconds S] [--hold S]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [out.wav] [--from RPM] [--to RPM] [--seconds S] [--hold S]\n",
+                     argv[0]);
         return 2;
     }
     eng::World world;
@@ -81,8 +89,8 @@ int main(int argc, char** argv) {
     }
     eng::ClipRef clip = dev.capturedClip("engine sweep");
     if (!clip || !eng::WavFile::save(*clip, opt.out)) return 1;
-    std::printf("%s: %.2f s, %.0f -> %.0f rpm (firing %.1f -> %.1f Hz)\n", opt.out.c_str(), clip->length(), opt.from,
-                opt.to, eng::ClipSynth::firingFrequency(std::max(opt.from, synth.minRpm)),
+    std::printf("%s: %.2f s, %.0f -> %.0f rpm (firing %.1f -> %.1f Hz)\n", opt.out.c_str(), clip->length(),
+                opt.from, opt.to, eng::ClipSynth::firingFrequency(std::max(opt.from, synth.minRpm)),
                 eng::ClipSynth::firingFrequency(std::min(opt.to, synth.maxRpm)));
     return 0;
 }

@@ -19,7 +19,8 @@ bool AudioClip::validLayout(const std::string& name, int channels, int sampleRat
         return false;
     }
     if (sampleRate < kMinSampleRate || sampleRate > kMaxSampleRate) {
-        Log::error("audio clip '" + name + "': sample rate " + std::to_string(sampleRate) + " Hz is out of range");
+        Log::error("audio clip '" + name + "': sample rate " + std::to_string(sampleRate) +
+                   " Hz is out of range");
         return false;
     }
     if (count % static_cast<size_t>(channels) != 0) {

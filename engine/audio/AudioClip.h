@@ -17,7 +17,7 @@ class AudioClip;
 using ClipRef = std::shared_ptr<const AudioClip>;
 
 class AudioClip {
-public:
+   public:
     static constexpr int kMinSampleRate = 4000;    // Hz
     static constexpr int kMaxSampleRate = 192000;  // Hz
 
@@ -46,7 +46,7 @@ public:
     const std::vector<int16_t>& int16Data() const { return pcm16_; }
     const std::vector<float>& floatData() const { return pcmFloat_; }
 
-private:
+   private:
     AudioClip() = default;
     static bool validLayout(const std::string& name, int channels, int sampleRate, size_t& count);
 

@@ -17,7 +17,7 @@ constexpr VoiceId kNoVoice = 0;
 enum class VoiceState { Stopped, Playing, Paused };
 
 class AudioDevice {
-public:
+   public:
     virtual ~AudioDevice() = default;
 
     // "null" or the name of the opened sound device.

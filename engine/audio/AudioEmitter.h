@@ -8,7 +8,7 @@ namespace eng {
 class AudioSystem;
 
 class AudioEmitter {
-public:
+   public:
     virtual ~AudioEmitter() = default;
     // Sends volume, pitch and play state to the system's device.
     virtual void syncAudio(AudioSystem& system) = 0;

@@ -15,7 +15,8 @@ namespace eng {
 void AudioSource::onEnable() {
     rt_.system = world().findSystem<AudioSystem>();
     if (!rt_.system) {
-        if (!rt_.warnedNoSystem) Log::error("audio source on '" + gameObject().name() + "': no audio system, silent");
+        if (!rt_.warnedNoSystem)
+            Log::error("audio source on '" + gameObject().name() + "': no audio system, silent");
         rt_.warnedNoSystem = true;
         return;
     }
@@ -162,7 +163,8 @@ float AudioSource::gainFor(float scale) {
     if (!std::isfinite(v) || v < 0 || v > 1) {
         v = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f;
         if (!rt_.warnedVolume)
-            Log::info("audio source on '" + gameObject().name() + "': volume out of 0..1, using " + std::to_string(v));
+            Log::info("audio source on '" + gameObject().name() + "': volume out of 0..1, using " +
+                      std::to_string(v));
         rt_.warnedVolume = true;
     }
     return mute ? 0.0f : v * scale;
@@ -172,7 +174,8 @@ float AudioSource::clampedPitch() {
     if (!std::isfinite(pitch) || pitch < kMinPitch || pitch > kMaxPitch) {
         float fixed = std::isfinite(pitch) ? std::clamp(pitch, kMinPitch, kMaxPitch) : 1.0f;
         if (!rt_.warnedPitch)
-            Log::info("audio source on '" + gameObject().name() + "': pitch out of 0.1..3, using " + std::to_string(fixed));
+            Log::info("audio source on '" + gameObject().name() + "': pitch out of 0.1..3, using " +
+                      std::to_string(fixed));
         rt_.warnedPitch = true;
         return fixed;
     }

@@ -14,18 +14,18 @@
 namespace eng {
 
 class AudioSource : public ComponentT<AudioSource>, public AudioEmitter {
-public:
+   public:
     static constexpr int kMaxOneShots = 8;  // overlapping one-shots per source; the oldest gives way
     static constexpr float kMinPitch = 0.1f;
     static constexpr float kMaxPitch = 3.0f;
 
-    ClipRef clip;              // main clip, default none
-    bool loop = false;         // main clip loops, default off
-    bool playOnAwake = true;   // plays the main clip whenever enabled, default on
-    float volume = 1;          // 0..1 linear gain, default 1 (clamped with one log line)
-    float pitch = 1;           // playback-rate factor 0.1..3, default 1 (clamped with one log line)
-    bool mute = false;         // silences without stopping, default off
-    float spatialBlend = 0;    // 0..1, ignored (2D sound), default 0
+    ClipRef clip;             // main clip, default none
+    bool loop = false;        // main clip loops, default off
+    bool playOnAwake = true;  // plays the main clip whenever enabled, default on
+    float volume = 1;         // 0..1 linear gain, default 1 (clamped with one log line)
+    float pitch = 1;          // playback-rate factor 0.1..3, default 1 (clamped with one log line)
+    bool mute = false;        // silences without stopping, default off
+    float spatialBlend = 0;   // 0..1, ignored (2D sound), default 0
 
     AudioSource() = default;
     AudioSource(const AudioSource& o) = default;  // settings only; playback starts fresh
@@ -42,7 +42,7 @@ public:
 
     // The main clip or any one-shot is playing.
     bool isPlaying() const;
-    bool clipPlaying() const;      // the main clip alone
+    bool clipPlaying() const;  // the main clip alone
     int oneShotsPlaying() const;
     // s into the main clip.
     float time() const;
@@ -62,7 +62,7 @@ public:
     void syncAudio(AudioSystem& system) override;
     void audioSystemLost() override;
 
-private:
+   private:
     struct OneShot {
         AudioVoice voice;
         float volumeScale = 1;

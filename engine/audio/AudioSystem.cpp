@@ -34,7 +34,9 @@ std::unique_ptr<AudioDevice> AudioSystem::openDevice(bool headless) {
 
 void AudioSystem::setMasterVolume(float volume) {
     float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
-    if (v != volume) Log::info("audio: master volume " + std::to_string(volume) + " out of 0..1, using " + std::to_string(v));
+    if (v != volume)
+        Log::info("audio: master volume " + std::to_string(volume) + " out of 0..1, using " +
+                  std::to_string(v));
     masterVolume_ = v;
     applyListenerGain();
 }

@@ -17,7 +17,7 @@
 namespace eng {
 
 class AudioSystem final : public System {
-public:
+   public:
     // Takes the device; nullptr gives a NullAudioDevice.
     explicit AudioSystem(std::unique_ptr<AudioDevice> device = nullptr);
     ~AudioSystem() override;
@@ -56,13 +56,13 @@ public:
 
     void afterUpdate(World& world) override;
 
-private:
+   private:
     void applyListenerGain();
 
     std::unique_ptr<AudioDevice> device_;
     std::vector<AudioEmitter*> emitters_;
     std::vector<VoiceId> free_;
-    float masterVolume_ = 1;      // 0..1, default 1
+    float masterVolume_ = 1;       // 0..1, default 1
     bool muteWhenPaused_ = false;  // default off
     bool paused_ = false;          // default off
     bool timeStopped_ = false;     // the world's time scale was 0 last frame

@@ -10,7 +10,7 @@ namespace eng {
 class AudioSystem;
 
 class AudioVoice {
-public:
+   public:
     bool valid() const { return id_ != kNoVoice; }
     VoiceId id() const { return id_; }
 
@@ -39,7 +39,7 @@ public:
     float pitch() const { return pitch_; }  // as last sent
     const AudioClip* clip() const { return clip_.get(); }
 
-private:
+   private:
     AudioDevice* device_ = nullptr;
     VoiceId id_ = kNoVoice;
     ClipRef clip_;

@@ -45,8 +45,10 @@ float polyBlep(double t, double dt) {
 
 float waveAt(Waveform wave, double phase, double dt) {
     switch (wave) {
-        case Waveform::Sine: return static_cast<float>(std::sin(kTwoPi * phase));
-        case Waveform::Saw: return static_cast<float>(2 * phase - 1) - polyBlep(phase, dt);
+        case Waveform::Sine:
+            return static_cast<float>(std::sin(kTwoPi * phase));
+        case Waveform::Saw:
+            return static_cast<float>(2 * phase - 1) - polyBlep(phase, dt);
         case Waveform::Square: {
             float s = phase < 0.5 ? 1.0f : -1.0f;
             return s + polyBlep(phase, dt) - polyBlep(std::fmod(phase + 0.5, 1.0), dt);
@@ -77,10 +79,13 @@ void normalize(std::vector<float>& s, float peak) {
     for (float& v : s) v *= k;
 }
 
-ClipRef make(std::string name, std::vector<float> s) { return AudioClip::fromFloat(std::move(name), 1, ClipSynth::kRate, std::move(s)); }
+ClipRef make(std::string name, std::vector<float> s) {
+    return AudioClip::fromFloat(std::move(name), 1, ClipSynth::kRate, std::move(s));
+}
 
 // Adds a decaying bell partial (sine with exponential decay time constant tau s).
-void addPartial(std::vector<float>& s, size_t offset, float freq, float amp, float tau, float attack = 0.002f) {
+void addPartial(std::vector<float>& s, size_t offset, float freq, float amp, float tau,
+                float attack = 0.002f) {
     for (size_t i = offset; i < s.size(); ++i) {
         float t = static_cast<float>(i - offset) / kRateF;
         float e = std::min(1.0f, t / attack) * std::exp(-t / tau);
@@ -90,7 +95,8 @@ void addPartial(std::vector<float>& s, size_t offset, float freq, float amp, flo
 
 }  // namespace
 
-ClipRef ClipSynth::tone(float freq, float seconds, Waveform wave, Envelope env, float amplitude, std::string name) {
+ClipRef ClipSynth::tone(float freq, float seconds, Waveform wave, Envelope env, float amplitude,
+                        std::string name) {
     freq = sanitize(freq, 1, kRateF / 2, 440, "tone frequency");
     amplitude = sanitize(amplitude, 0, 1, 0.7f, "amplitude");
     const int n = framesFor(seconds);
@@ -115,7 +121,8 @@ ClipRef ClipSynth::click(float seconds, float amplitude) {
     for (int i = 0; i < n; ++i) {
         float t = i / kRateF;
         float e = std::exp(-t / tau);
-        s[static_cast<size_t>(i)] = e * (0.6f * static_cast<float>(std::sin(kTwoPi * 3200 * t)) + 0.4f * noise.next());
+        s[static_cast<size_t>(i)] =
+            e * (0.6f * static_cast<float>(std::sin(kTwoPi * 3200 * t)) + 0.4f * noise.next());
     }
     normalize(s, amplitude);
     return make("click", std::move(s));
@@ -165,7 +172,8 @@ ClipRef ClipSynth::sweep(float f0, float f1, float seconds, float amplitude) {
         float t = i / kRateF;
         double f = f0 * std::pow(static_cast<double>(f1) / f0, t / length);
         air += 0.2f * (noise.next() - air);
-        s[static_cast<size_t>(i)] = envelopeAt(env, t, length) * (0.7f * static_cast<float>(std::sin(kTwoPi * phase)) + 0.3f * air);
+        s[static_cast<size_t>(i)] =
+            envelopeAt(env, t, length) * (0.7f * static_cast<float>(std::sin(kTwoPi * phase)) + 0.3f * air);
         phase = std::fmod(phase + f / kRate, 1.0);
     }
     normalize(s, amplitude);
@@ -182,7 +190,8 @@ ClipRef ClipSynth::thump(float freq, float seconds, float amplitude) {
     for (int i = 0; i < n; ++i) {
         float t = i / kRateF;
         double f = freq * (1 + std::exp(-t / 0.015f));  // falls from twice the pitch
-        s[static_cast<size_t>(i)] = std::min(1.0f, t / 0.001f) * std::exp(-t / tau) * static_cast<float>(std::sin(kTwoPi * phase));
+        s[static_cast<size_t>(i)] =
+            std::min(1.0f, t / 0.001f) * std::exp(-t / tau) * static_cast<float>(std::sin(kTwoPi * phase));
         phase = std::fmod(phase + f / kRate, 1.0);
     }
     normalize(s, amplitude);
@@ -253,7 +262,8 @@ ClipRef ClipSynth::engineLoop(float firingHz, EngineTimbre timbre, float seconds
         const double amp = 1.0 / std::pow(h, 2.0 - brightness);
         const double phi = kTwoPi * (phases.next() * 0.5 + 0.5);
         const double w = kTwoPi * h * f / kRate;
-        for (size_t i = 0; i < count; ++i) s[i] += static_cast<float>(amp * std::sin(w * static_cast<double>(i) + phi));
+        for (size_t i = 0; i < count; ++i)
+            s[i] += static_cast<float>(amp * std::sin(w * static_cast<double>(i) + phi));
     }
     normalize(s, 1.0f);
 

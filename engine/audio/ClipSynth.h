@@ -28,7 +28,7 @@ struct EngineTimbre {
 };
 
 class ClipSynth {
-public:
+   public:
     static constexpr int kRate = 44100;  // Hz, rate of every synthesised clip
 
     // A tone of `freq` Hz (band-limited square and saw) at `amplitude` 0..1.
@@ -37,7 +37,8 @@ public:
     // A short bright tick (button press).
     static ClipRef click(float seconds = 0.015f, float amplitude = 0.8f);
     // Noise through a one-pole low-pass at `cutoffHz`, fading out over its length.
-    static ClipRef noiseBurst(float seconds, float cutoffHz = 4000, float amplitude = 0.6f, uint32_t seed = 1);
+    static ClipRef noiseBurst(float seconds, float cutoffHz = 4000, float amplitude = 0.6f,
+                              uint32_t seed = 1);
     // A bell-like ting: `freq` and an inharmonic upper partial, fast decay.
     static ClipRef ting(float freq = 1760, float seconds = 0.6f, float amplitude = 0.6f);
     // A rising swoosh from f0 to f1 Hz with a touch of air (menu slide).

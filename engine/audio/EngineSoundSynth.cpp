@@ -39,8 +39,9 @@ ClipRef defaultClip(float baseRpm, int cylinders, float position) {
         if (e.rpm == baseRpm && e.cylinders == cylinders && e.position == position)
             if (auto c = e.clip.lock()) return c;
     std::erase_if(cache, [](const Entry& e) { return e.clip.expired(); });
-    ClipRef clip = ClipSynth::engineLoop(ClipSynth::firingFrequency(baseRpm, cylinders), timbreFor(position), 1.0f,
-                                         "engine " + std::to_string(static_cast<int>(baseRpm)) + " rpm");
+    ClipRef clip =
+        ClipSynth::engineLoop(ClipSynth::firingFrequency(baseRpm, cylinders), timbreFor(position), 1.0f,
+                              "engine " + std::to_string(static_cast<int>(baseRpm)) + " rpm");
     cache.push_back({baseRpm, cylinders, position, clip});
     return clip;
 }
@@ -130,15 +131,17 @@ void EngineSoundSynth::prepareLayers() {
             continue;
         }
         if (n == kMaxLayers) {
-            Log::info("engine sound on '" + gameObject().name() + "': more than " + std::to_string(kMaxLayers) +
-                      " layers, the rest are left out");
+            Log::info("engine sound on '" + gameObject().name() + "': more than " +
+                      std::to_string(kMaxLayers) + " layers, the rest are left out");
             break;
         }
         order[static_cast<size_t>(n++)] = i;
     }
     // Insertion sort by base rpm (a handful of layers).
     for (int i = 1; i < n; ++i)
-        for (int j = i; j > 0 && layers[order[static_cast<size_t>(j)]].baseRpm < layers[order[static_cast<size_t>(j - 1)]].baseRpm; --j)
+        for (int j = i; j > 0 && layers[order[static_cast<size_t>(j)]].baseRpm <
+                                     layers[order[static_cast<size_t>(j - 1)]].baseRpm;
+             --j)
             std::swap(order[static_cast<size_t>(j)], order[static_cast<size_t>(j - 1)]);
     const int cyl = std::clamp(cylinders, 1, 16);
     rt_.count = n;
@@ -157,13 +160,15 @@ float EngineSoundSynth::validRpm() {
     float lo = std::isfinite(minRpm) && minRpm > 0 ? minRpm : kDefaultMinRpm;
     float hi = std::isfinite(maxRpm) && maxRpm > lo ? maxRpm : std::max(lo + 1, kDefaultMaxRpm);
     if ((lo != minRpm || hi != maxRpm) && !rt_.warnedSettings) {
-        Log::info("engine sound on '" + gameObject().name() + "': rpm range " + std::to_string(minRpm) + ".." +
-                  std::to_string(maxRpm) + " is not usable, using " + std::to_string(lo) + ".." + std::to_string(hi));
+        Log::info("engine sound on '" + gameObject().name() + "': rpm range " + std::to_string(minRpm) +
+                  ".." + std::to_string(maxRpm) + " is not usable, using " + std::to_string(lo) + ".." +
+                  std::to_string(hi));
         rt_.warnedSettings = true;
     }
     float r = rpm;
     if (!std::isfinite(r)) {
-        if (!rt_.warnedRpm) Log::info("engine sound on '" + gameObject().name() + "': rpm is not a number, idling");
+        if (!rt_.warnedRpm)
+            Log::info("engine sound on '" + gameObject().name() + "': rpm is not a number, idling");
         rt_.warnedRpm = true;
         r = lo;
     }

@@ -18,21 +18,21 @@
 namespace eng {
 
 struct EngineLayer {
-    ClipRef clip;        // looping engine clip; none: synthesised at start from baseRpm
-    float baseRpm = 0;   // rpm at which the clip plays at pitch 1, must be > 0, default 0 (unset)
-    float gain = 1;      // 0..1 layer trim, default 1
+    ClipRef clip;       // looping engine clip; none: synthesised at start from baseRpm
+    float baseRpm = 0;  // rpm at which the clip plays at pitch 1, must be > 0, default 0 (unset)
+    float gain = 1;     // 0..1 layer trim, default 1
 };
 
 class EngineSoundSynth : public ComponentT<EngineSoundSynth>, public AudioEmitter {
-public:
+   public:
     static constexpr int kMaxLayers = 8;
 
-    float rpm = 800;            // rpm, current engine speed (clamped to minRpm..maxRpm), default 800
-    float minRpm = 800;         // rpm, lowest rpm the synth plays, default 800
-    float maxRpm = 7000;        // rpm, highest rpm the synth plays, default 7000
-    float masterVolume = 1;     // 0..1 over all layers, default 1
-    bool mute = false;          // default off
-    int cylinders = 4;          // 1..16, for the synthesised clips, default 4
+    float rpm = 800;         // rpm, current engine speed (clamped to minRpm..maxRpm), default 800
+    float minRpm = 800;      // rpm, lowest rpm the synth plays, default 800
+    float maxRpm = 7000;     // rpm, highest rpm the synth plays, default 7000
+    float masterVolume = 1;  // 0..1 over all layers, default 1
+    bool mute = false;       // default off
+    int cylinders = 4;       // 1..16, for the synthesised clips, default 4
     // Layers in any order (sorted by baseRpm), at most kMaxLayers; read when
     // the synth is enabled. Default: idle 1000, low 3000, high 6000 rpm with
     // synthesised clips.
@@ -69,7 +69,7 @@ public:
     void syncAudio(AudioSystem& system) override;
     void audioSystemLost() override;
 
-private:
+   private:
     struct Runtime {
         Runtime() = default;
         Runtime(const Runtime&) {}

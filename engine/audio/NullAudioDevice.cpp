@@ -72,10 +72,12 @@ void NullAudioDevice::play(VoiceId v, float startSeconds) {
 }
 
 void NullAudioDevice::pause(VoiceId v) {
-    if (Voice* voice = find(v); voice && voice->state == VoiceState::Playing) voice->state = VoiceState::Paused;
+    if (Voice* voice = find(v); voice && voice->state == VoiceState::Playing)
+        voice->state = VoiceState::Paused;
 }
 void NullAudioDevice::resume(VoiceId v) {
-    if (Voice* voice = find(v); voice && voice->state == VoiceState::Paused) voice->state = VoiceState::Playing;
+    if (Voice* voice = find(v); voice && voice->state == VoiceState::Paused)
+        voice->state = VoiceState::Playing;
 }
 void NullAudioDevice::stop(VoiceId v) {
     if (Voice* voice = find(v)) {
@@ -87,7 +89,8 @@ void NullAudioDevice::stop(VoiceId v) {
 void NullAudioDevice::seek(VoiceId v, float seconds) {
     Voice* voice = find(v);
     if (!voice || !voice->clip) return;
-    double frames = std::isfinite(seconds) ? std::max(0.0, static_cast<double>(seconds)) * voice->clip->sampleRate() : 0;
+    double frames =
+        std::isfinite(seconds) ? std::max(0.0, static_cast<double>(seconds)) * voice->clip->sampleRate() : 0;
     voice->position = 0;
     if (voice->state == VoiceState::Stopped) {
         voice->position = std::min(frames, static_cast<double>(voice->clip->frames()));
@@ -154,7 +157,8 @@ void NullAudioDevice::update(float dt) {
         return;
     }
     for (Voice& v : voices_)
-        if (v.used && v.state == VoiceState::Playing) advance(v, static_cast<double>(dt) * v.pitch * v.clip->sampleRate());
+        if (v.used && v.state == VoiceState::Playing)
+            advance(v, static_cast<double>(dt) * v.pitch * v.clip->sampleRate());
 }
 
 void NullAudioDevice::startCapture(int sampleRate, float reserveSeconds) {

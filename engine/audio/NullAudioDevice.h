@@ -12,7 +12,7 @@
 namespace eng {
 
 class NullAudioDevice final : public AudioDevice {
-public:
+   public:
     struct Voice {
         bool used = false;
         ClipRef clip;
@@ -21,7 +21,7 @@ public:
         float gain = 1;       // linear
         float pitch = 1;      // playback-rate factor
         bool loop = false;
-        uint32_t plays = 0;   // play() calls since the voice was created
+        uint32_t plays = 0;  // play() calls since the voice was created
     };
 
     explicit NullAudioDevice(int maxVoices = 256);  // voices, default 256
@@ -70,7 +70,7 @@ public:
     // The capture so far as a mono float clip.
     ClipRef capturedClip(std::string name = "capture") const;
 
-private:
+   private:
     Voice* find(VoiceId v);
     const Voice* find(VoiceId v) const;
     void advance(Voice& voice, double frames);

@@ -30,7 +30,7 @@ struct OpenAlDevice::Impl {
     bool floatSupport = false;
     ALenum monoFloat = 0;
     ALenum stereoFloat = 0;
-    std::vector<Voice> voices;   // slot i holds VoiceId i + 1
+    std::vector<Voice> voices;  // slot i holds VoiceId i + 1
     std::vector<VoiceId> free;
     int live = 0;
     std::unordered_map<uint64_t, Buffer> buffers;  // by clip id
@@ -206,11 +206,13 @@ void OpenAlDevice::play(VoiceId v, float startSeconds) {
 }
 
 void OpenAlDevice::pause(VoiceId v) {
-    if (Impl::Voice* voice = impl_->find(v); voice && state(v) == VoiceState::Playing) alSourcePause(voice->source);
+    if (Impl::Voice* voice = impl_->find(v); voice && state(v) == VoiceState::Playing)
+        alSourcePause(voice->source);
 }
 
 void OpenAlDevice::resume(VoiceId v) {
-    if (Impl::Voice* voice = impl_->find(v); voice && state(v) == VoiceState::Paused) alSourcePlay(voice->source);
+    if (Impl::Voice* voice = impl_->find(v); voice && state(v) == VoiceState::Paused)
+        alSourcePlay(voice->source);
 }
 
 void OpenAlDevice::stop(VoiceId v) {

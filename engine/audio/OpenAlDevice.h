@@ -10,7 +10,7 @@
 namespace eng {
 
 class OpenAlDevice final : public AudioDevice {
-public:
+   public:
     // Opens the default output device; nullptr (and `error` filled) when
     // there is no device or no context can be made. Logs nothing itself.
     static std::unique_ptr<OpenAlDevice> open(std::string* error = nullptr);
@@ -49,7 +49,7 @@ public:
     // Clip buffers currently uploaded.
     int bufferCount() const;
 
-private:
+   private:
     struct Impl;
     explicit OpenAlDevice(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;

@@ -13,7 +13,9 @@ namespace eng {
 
 namespace {
 
-uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint32_t le32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
 uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 void put32(std::vector<unsigned char>& out, uint32_t v) {
@@ -55,7 +57,8 @@ ClipRef WavFile::parse(const std::string& name, const unsigned char* data, size_
             channels = le16(body + 2);
             rate = static_cast<int>(le32(body + 4));
             bits = le16(body + 14);
-            if (format == 0xFFFE && len >= 26 && avail >= 26) format = le16(body + 24);  // extensible: sub-format
+            if (format == 0xFFFE && len >= 26 && avail >= 26)
+                format = le16(body + 24);  // extensible: sub-format
         } else if (std::memcmp(data + at, "data", 4) == 0) {
             pcm = body;
             pcmSize = std::min<size_t>(len, avail);  // a cut-off file keeps what it has
@@ -103,7 +106,8 @@ bool WavFile::save(const AudioClip& clip, const std::string& path) {
             put16(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767.0f))));
         }
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file || !file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()))) {
+    if (!file ||
+        !file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()))) {
         Log::error("wav '" + path + "': cannot be written");
         return false;
     }

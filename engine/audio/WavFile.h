@@ -9,7 +9,7 @@
 namespace eng {
 
 class WavFile {
-public:
+   public:
     // The clip's name is the file name without folders.
     static ClipRef load(const std::string& path);
     static ClipRef parse(const std::string& name, const unsigned char* data, size_t size);

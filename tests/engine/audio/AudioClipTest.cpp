@@ -45,14 +45,16 @@ TEST(WavFile, SavesAndLoadsBack) {
     EXPECT_EQ(back->name(), "audio_roundtrip.wav");
     EXPECT_EQ(back->sampleRate(), tone->sampleRate());
     EXPECT_EQ(back->frames(), tone->frames());
-    for (size_t i = 0; i < tone->frames(); i += 97) EXPECT_NEAR(back->sample(i), tone->sample(i), 1.0f / 16000);
+    for (size_t i = 0; i < tone->frames(); i += 97)
+        EXPECT_NEAR(back->sample(i), tone->sample(i), 1.0f / 16000);
     std::remove(path.c_str());
 }
 
 TEST(WavFile, FloatWavAndBrokenFiles) {
     // A float WAV written by hand: RIFF, fmt (format 3, 32 bits), data.
-    std::vector<unsigned char> wav = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                                      3, 0, 1, 0, 0x44, 0xAC, 0, 0, 0, 0, 0, 0, 4, 0, 32, 0, 'd', 'a', 't', 'a', 8, 0, 0, 0};
+    std::vector<unsigned char> wav = {
+        'R', 'I', 'F',  'F',  0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16,  0,   0, 0, 3, 0,
+        1,   0,   0x44, 0xAC, 0, 0, 0, 0, 0,   0,   4,   0,   32,  0,   'd', 'a', 't', 'a', 8, 0, 0, 0};
     const float two[] = {0.5f, -0.5f};
     const auto* b = reinterpret_cast<const unsigned char*>(two);
     wav.insert(wav.end(), b, b + 8);

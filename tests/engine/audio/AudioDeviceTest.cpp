@@ -23,8 +23,9 @@ TEST(OpenAlDevice, PlaysThroughTheFileBackEnd) {
     setenv("ALSOFT_CONF", conf.c_str(), 1);
     std::string why;
     auto dev = OpenAlDevice::open(&why);
-    if (!dev) GTEST_SKIP() << "OpenAL could not open its file back-end (" << why
-                            << "); it reads its configuration once, so run this test in a fresh process";
+    if (!dev)
+        GTEST_SKIP() << "OpenAL could not open its file back-end (" << why
+                     << "); it reads its configuration once, so run this test in a fresh process";
 
     ClipRef clip = ClipSynth::tone(440, 1.0f);
     VoiceId a = dev->createVoice(), b = dev->createVoice();

@@ -114,9 +114,15 @@ TEST_F(SourceFixture, LoopingClipWrapsAround) {
 }
 
 TEST_F(SourceFixture, MasterVolumeScalesEffectiveGain) {
-    struct Case { float master, volume, gain; bool mute; };
-    const Case cases[] = {{1, 1, 1, false}, {0.5f, 1, 0.5f, false}, {0.3f, 0.5f, 0.15f, false},
-                          {0, 1, 0, false}, {1, 0.8f, 0, true}};
+    struct Case {
+        float master, volume, gain;
+        bool mute;
+    };
+    const Case cases[] = {{1, 1, 1, false},
+                          {0.5f, 1, 0.5f, false},
+                          {0.3f, 0.5f, 0.15f, false},
+                          {0, 1, 0, false},
+                          {1, 0.8f, 0, true}};
     src.clip = beep(1);
     src.loop = true;
     aw.world.step(1.0f / 60);

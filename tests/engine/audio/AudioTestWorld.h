@@ -54,7 +54,8 @@ inline double autocorrelation(const std::vector<float>& s, size_t from, size_t w
 }
 
 // The lag in minLag..maxLag with the highest autocorrelation: the period in samples.
-inline size_t bestPeriod(const std::vector<float>& s, size_t from, size_t window, size_t minLag, size_t maxLag) {
+inline size_t bestPeriod(const std::vector<float>& s, size_t from, size_t window, size_t minLag,
+                         size_t maxLag) {
     size_t best = minLag;
     double bestR = -2;
     for (size_t lag = minLag; lag <= maxLag; ++lag) {

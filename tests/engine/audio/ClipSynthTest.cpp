@@ -49,8 +49,12 @@ TEST(ClipSynthEngine, LoopIsSeamless) {
 }
 
 TEST(ClipSynthTone, WaveformsHaveTheAskedFrequencyAndEnvelope) {
-    struct Case { Waveform wave; float hz; };
-    const Case cases[] = {{Waveform::Sine, 440}, {Waveform::Square, 220}, {Waveform::Saw, 880}, {Waveform::Sine, 3000}};
+    struct Case {
+        Waveform wave;
+        float hz;
+    };
+    const Case cases[] = {
+        {Waveform::Sine, 440}, {Waveform::Square, 220}, {Waveform::Saw, 880}, {Waveform::Sine, 3000}};
     for (const Case& c : cases) {
         ClipRef clip = ClipSynth::tone(c.hz, 0.5f, c.wave, Envelope{0.01f, 0.05f}, 0.7f);
         auto s = samplesOf(*clip);
@@ -66,14 +70,16 @@ TEST(ClipSynthTone, WaveformsHaveTheAskedFrequencyAndEnvelope) {
 }
 
 TEST(ClipSynthShort, EffectsDecayAndStayInRange) {
-    struct Case { const char* name; ClipRef clip; float maxSeconds; };
-    const Case cases[] = {{"click", ClipSynth::click(), 0.05f},
-                          {"noise", ClipSynth::noiseBurst(0.3f), 0.35f},
-                          {"ting", ClipSynth::ting(), 0.7f},
-                          {"slide", ClipSynth::sweep(300, 1200, 0.25f), 0.3f},
-                          {"tup", ClipSynth::thump(), 0.2f},
-                          {"coin", ClipSynth::coin(), 0.6f},
-                          {"jingle", ClipSynth::jingle(), 1.5f}};
+    struct Case {
+        const char* name;
+        ClipRef clip;
+        float maxSeconds;
+    };
+    const Case cases[] = {
+        {"click", ClipSynth::click(), 0.05f}, {"noise", ClipSynth::noiseBurst(0.3f), 0.35f},
+        {"ting", ClipSynth::ting(), 0.7f},    {"slide", ClipSynth::sweep(300, 1200, 0.25f), 0.3f},
+        {"tup", ClipSynth::thump(), 0.2f},    {"coin", ClipSynth::coin(), 0.6f},
+        {"jingle", ClipSynth::jingle(), 1.5f}};
     for (const Case& c : cases) {
         ASSERT_TRUE(c.clip) << c.name;
         EXPECT_EQ(c.clip->channels(), 1);
@@ -93,7 +99,8 @@ TEST(ClipSynthShort, TingIsBrightAndNoiseCutoffDarkens) {
     EXPECT_NEAR(audiotest::zeroCrossingHz(ting, ClipSynth::kRate, 0, 4000), 1760, 400);
     auto dark = samplesOf(*ClipSynth::noiseBurst(0.3f, 300));
     auto bright = samplesOf(*ClipSynth::noiseBurst(0.3f, 8000));
-    EXPECT_LT(audiotest::zeroCrossingHz(dark, ClipSynth::kRate) * 4, audiotest::zeroCrossingHz(bright, ClipSynth::kRate));
+    EXPECT_LT(audiotest::zeroCrossingHz(dark, ClipSynth::kRate) * 4,
+              audiotest::zeroCrossingHz(bright, ClipSynth::kRate));
     // Seeded: the same call gives the same clip.
     EXPECT_EQ(samplesOf(*ClipSynth::noiseBurst(0.3f, 300)), dark);
 }

@@ -83,7 +83,9 @@ TEST_F(SynthFixture, MasterVolumeMuteAndListenerScaleAllLayers) {
 
 TEST_F(SynthFixture, RpmOutsideTheRangeIsClampedAndNanIdles) {
     LogCapture log;
-    struct Case { float rpm, used; };
+    struct Case {
+        float rpm, used;
+    };
     const Case cases[] = {{0, 800}, {-500, 800}, {20000, 7000}, {std::nanf(""), 800}, {INFINITY, 800}};
     for (const Case& c : cases) {
         at(c.rpm);
@@ -163,8 +165,9 @@ TEST(EngineSoundSynthOutput, RenderedFundamentalFollowsRpm) {
         const auto& out = aw.device->captured();
         from += rate / 10;  // skip the frame where the rpm changed
         const float expectedHz = ClipSynth::firingFrequency(rpm);
-        size_t period = audiotest::bestPeriod(out, from, 4096, static_cast<size_t>(rate / (expectedHz * 1.6f)),
-                                              static_cast<size_t>(rate / (expectedHz * 0.7f)));
+        size_t period =
+            audiotest::bestPeriod(out, from, 4096, static_cast<size_t>(rate / (expectedHz * 1.6f)),
+                                  static_cast<size_t>(rate / (expectedHz * 0.7f)));
         float hz = static_cast<float>(rate) / period;
         EXPECT_NEAR(hz, expectedHz, expectedHz * 0.04f) << rpm;
         EXPECT_GT(audiotest::rms(out, from, from + 4096), 0.1f) << rpm;
