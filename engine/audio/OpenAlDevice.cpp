@@ -2,11 +2,14 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 namespace eng {
 
@@ -36,6 +39,8 @@ struct OpenAlDevice::Impl {
     std::unordered_map<uint64_t, Buffer> buffers;  // by clip id
     float listenerGain = 1;
     float sincePurge = 0;
+    bool canTellDisconnect = false;
+    bool disconnected = false;
 
     ~Impl() {
         if (context) {
@@ -121,6 +126,7 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::open(std::string* error) {
     }
     alListenerf(AL_GAIN, 1.0f);
     alDistanceModel(AL_NONE);
+    impl->canTellDisconnect = alcIsExtensionPresent(impl->device, "ALC_EXT_disconnect");
     impl->voices.reserve(64);
     return std::unique_ptr<OpenAlDevice>(new OpenAlDevice(std::move(impl)));
 }
@@ -280,7 +286,19 @@ void OpenAlDevice::update(float dt) {
     if (impl_->sincePurge >= 2.0f) {
         impl_->sincePurge = 0;
         impl_->purge();
+        checkConnection();
     }
+}
+
+// A device unplugged while the game runs goes quiet; the game plays on.
+void OpenAlDevice::checkConnection() {
+    if (!impl_->canTellDisconnect || impl_->disconnected) return;
+    ALCint connected = 1;
+    alcGetIntegerv(impl_->device, ALC_CONNECTED, 1, &connected);
+    if (connected) return;
+    impl_->disconnected = true;
+    Log::error("audio: the sound device '" + impl_->name +
+               "' was disconnected; the game goes on without sound");
 }
 
 }  // namespace eng

@@ -52,6 +52,7 @@ class OpenAlDevice final : public AudioDevice {
    private:
     struct Impl;
     explicit OpenAlDevice(std::unique_ptr<Impl> impl);
+    void checkConnection();
     std::unique_ptr<Impl> impl_;
 };
 
