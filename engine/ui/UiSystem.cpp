@@ -224,7 +224,7 @@ Selectable* UiSystem::handlerFor(Component& hit, bool& disabledWidget) const {
 Selectable* UiSystem::hitTest(Vec2 p) const {
     for (size_t i = hits_.size(); i-- > 0;) {
         const HitEntry& h = hits_[i];
-        if (!h.rect->containsScreenPoint(p)) continue;
+        if (!h.owner->isActiveAndEnabled() || !h.rect->containsScreenPoint(p)) continue;
         bool disabled = false;
         if (Selectable* s = handlerFor(*h.owner, disabled)) return s;
         if (!disabled) return nullptr;
@@ -272,12 +272,16 @@ void UiSystem::pointerUp(int id, Vec2 p, bool canceled) {
 }
 
 void UiSystem::routePointers(const Input& input) {
-    Vec2 mouse = input.mousePosition();
-    if (input.getMouseButtonDown(0)) pointerDown(kMousePointer, mouse);
-    else if (input.getMouseButton(0)) pointerMove(kMousePointer, mouse);
-    if (input.getMouseButtonUp(0) || (!input.getMouseButton(0) && capture(kMousePointer)))
-        pointerUp(kMousePointer, mouse, false);
     const auto& touches = input.touches();
+    // The window also reports the first finger as the mouse; while fingers
+    // are down the mouse is that echo and is left out, or every tap would
+    // press and click twice.
+    Vec2 mouse = input.mousePosition();
+    bool mouseHeld = input.getMouseButton(0) && touches.empty();
+    if (input.getMouseButtonDown(0) && touches.empty()) pointerDown(kMousePointer, mouse);
+    else if (mouseHeld) pointerMove(kMousePointer, mouse);
+    if (capture(kMousePointer) && (input.getMouseButtonUp(0) || !input.getMouseButton(0)))
+        pointerUp(kMousePointer, mouse, false);
     for (size_t i = 0; i < touches.size(); ++i) {
         const Touch& t = touches[i];
         switch (t.phase) {

@@ -83,14 +83,18 @@ TEST(Button, PedalsHeldTogetherByTouchesKeysAndPad) {
     u.frame();
 
     u.input.touchBegin(1, UiTestWorld::px({1100, 100}));
+    u.input.setMousePosition(UiTestWorld::px({1100, 100}));  // the window echoes the first finger as the mouse
+    u.input.setMouseButton(0, true);
     u.input.touchBegin(2, UiTestWorld::px({180, 100}));
     u.frame();
     EXPECT_TRUE(accel.button->isPressed());
     EXPECT_TRUE(brake.button->isPressed());
     u.input.touchEnd(1, UiTestWorld::px({1100, 100}));
+    u.input.setMouseButton(0, false);
     u.frame();
     u.frame();
     EXPECT_FALSE(accel.button->isPressed());
+    EXPECT_EQ(accel.presses, 1);
     EXPECT_TRUE(brake.button->isPressed());
     EXPECT_EQ(accel.releases, 1);
     EXPECT_EQ(accel.clicks, 1);
