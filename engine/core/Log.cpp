@@ -46,8 +46,17 @@ void Log::setQuiet(bool quiet) { gQuiet = quiet; }
 LogCapture::LogCapture() : previous_(gCapture) { gCapture = this; }
 
 LogCapture::~LogCapture() {
-    // Captures are scoped, so the newest is always the one being removed.
-    gCapture = previous_;
+    // Usually the newest capture goes first; a long-lived one (the script
+    // driver's) may end before a newer one, so unlink it wherever it sits.
+    if (gCapture == this) {
+        gCapture = previous_;
+        return;
+    }
+    for (LogCapture* c = gCapture; c; c = c->previous_)
+        if (c->previous_ == this) {
+            c->previous_ = previous_;
+            return;
+        }
 }
 
 bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }

@@ -347,3 +347,11 @@ TEST(ScriptDriver, FindsObjectsByNameOrPathPreferringActiveOnes) {
     EXPECT_EQ(ScriptDriver::findObject(g.world, "Popup"), nullptr) << "templates are not in the scene";
     EXPECT_EQ(ScriptDriver::findObject(g.world, "Popup/Speed"), nullptr);
 }
+
+TEST(ScriptDriver, LogCaptureOutlivingTheDriverKeepsWorking) {
+    auto g = std::make_unique<ScriptTestWorld>();  // the driver's capture starts here
+    LogCapture later;
+    g.reset();  // ends the driver's capture before the newer one
+    Log::info("still captured");
+    EXPECT_TRUE(later.contains("still captured"));
+}
