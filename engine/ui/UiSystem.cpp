@@ -22,7 +22,6 @@ void UiSystem::addCanvas(Canvas& c) {
     for (Canvas* e : canvases_)
         if (e == &c) return;
     canvases_.push_back(&c);
-    canvasesDirty_ = true;
 }
 
 void UiSystem::removeCanvas(Canvas& c) {
@@ -73,7 +72,6 @@ Selectable* UiSystem::pressedBy(int pointerId) const {
 // ---- layout and collection ----
 
 void UiSystem::refreshViewport(World& world) {
-    world_ = &world;
     unscaledTime_ = world.time().unscaledTime;
     renderer_ = world.findSystem<Renderer>();
     drawList_ = renderer_ ? &renderer_->uiDrawList() : nullptr;
@@ -298,6 +296,7 @@ void UiSystem::routePointers(const Input& input) {
 
 void UiSystem::frameBegin(World& world) {
     pass(world, nullptr);
+    framesAtBegin_ = renderer_ ? renderer_->stats().frames : 0;
     const Input* input = world.findSystem<Input>();
     if (!input) return;
     routePointers(*input);
@@ -307,7 +306,14 @@ void UiSystem::frameBegin(World& world) {
     }
 }
 
-void UiSystem::afterUpdate(World& world) { drawNow(world); }
+void UiSystem::afterUpdate(World& world) {
+    drawNow(world);
+    // The renderer drawing before us means the widgets show one frame late.
+    if (renderer_ && renderer_->stats().frames > framesAtBegin_ && !lateOrderLogged_) {
+        lateOrderLogged_ = true;
+        Log::error("UI: the UI system was added after the renderer; widgets are drawn one frame late");
+    }
+}
 
 void UiSystem::objectDestroyed(GameObject& obj) {
     // Components leave in onDisable; this catches any that were never woken.

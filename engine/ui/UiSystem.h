@@ -124,9 +124,9 @@ private:
     UiAffine rootToScreen_;     // canvas units -> window pixels of the canvas being visited
     float pixelsPerUnit_ = 1;   // its scale
     double unscaledTime_ = 0;
-    bool canvasesDirty_ = true;
     bool badViewportLogged_ = false;
-    World* world_ = nullptr;
+    bool lateOrderLogged_ = false;
+    uint64_t framesAtBegin_ = 0;  // renderer frame count when this frame began
 };
 
 }  // namespace eng

@@ -192,3 +192,14 @@ TEST(UiSystem, FindsWidgetsByPathAndNameAndReadsThem) {
     EXPECT_EQ(UiSystem::labelText(fuel), nullptr);
     EXPECT_FLOAT_EQ(UiSystem::imageFill(speed), -1);
 }
+
+TEST(UiSystem, AddedAfterTheRendererSaysSo) {
+    LogCapture log;
+    World w;
+    w.emplaceSystem<NullRenderer>();
+    w.emplaceSystem<UiSystem>();
+    Canvas::create(w, "Canvas");
+    w.step(0.016f);
+    w.step(0.016f);
+    EXPECT_EQ(log.count("UI: the UI system was added after the renderer; widgets are drawn one frame late"), 1);
+}
