@@ -47,15 +47,29 @@ double numberArg(const std::string& w) {
     return v;
 }
 
-// Names of `obj`'s chain up to the root must end with `segs`; `rooted` tells
-// whether the whole chain matched (the path starts at a root object).
-bool matchesTail(const GameObject& obj, const std::vector<std::string_view>& segs, bool& rooted) {
+// Splits the last non-empty '/'-separated segment off `path` (empty when none).
+std::string_view popSegment(std::string_view& path) {
+    while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+    const size_t slash = path.rfind('/');
+    const std::string_view seg = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    path.remove_suffix(seg.size());
+    while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+    return seg;
+}
+
+std::string_view lastSegment(std::string_view path) { return popSegment(path); }
+
+// The names of `obj`'s chain up to the root must end with the segments of
+// `path`; `rooted` tells whether the path's first segment is a root object.
+bool matchesTail(const GameObject& obj, std::string_view path, bool& rooted) {
     const GameObject* o = &obj;
-    for (size_t i = segs.size(); i-- > 0;) {
-        if (!o || o->name() != segs[i]) return false;
-        if (i > 0) o = o->parentObject();
+    const GameObject* top = o;
+    for (std::string_view seg = popSegment(path); !seg.empty(); seg = popSegment(path)) {
+        if (!o || o->name() != seg) return false;
+        top = o;
+        o = o->parentObject();
     }
-    rooted = o->parentObject() == nullptr;
+    rooted = top->parentObject() == nullptr;
     return true;
 }
 
@@ -91,8 +105,9 @@ void ScriptDriver::reset() {
     logTexts_.clear();
     logSeen_.clear();
     nextUndone_ = 0;
+    started_ = false;  // script time restarts with the next frame
     quitAsked_ = complete_ = failed_ = summaryLogged_ = false;
-    passed_ = failedExpectations_ = 0;
+    passed_ = failedExpectations_ = failedActions_ = 0;
 }
 
 bool ScriptDriver::load(const std::string& path) {
@@ -113,6 +128,7 @@ bool ScriptDriver::load(const std::string& path) {
 bool ScriptDriver::loadText(std::string_view text, std::string sourceName) {
     reset();
     source_ = std::move(sourceName);
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a UTF-8 byte order mark
     if (!ScriptParser::parse(text, steps_, parseErrors_)) {
         for (const ScriptError& e : parseErrors_)
             Log::error(std::string(kOwnPrefix) + source_ + ":" + std::to_string(e.line) + ": " + e.message);
@@ -190,11 +206,11 @@ void ScriptDriver::runDue(World& world, double t, uint64_t frame) {
 void ScriptDriver::runStep(World& world, const ScriptStep& s, size_t index, double t) {
     if (s.verb == "expect") {
         std::string found;
-        if (check(world, s, found)) {
+        if (check(world, s, &found)) {
             ++passed_;
             Log::info(lineTag(s) + "ok: " + s.source);
         } else if (s.within > 0) {
-            pending_.push_back({index, t + s.within, std::move(found)});
+            pending_.push_back({index, t + s.within});
         } else {
             ++failedExpectations_;
             fail(s, s.source + " failed: found " + found);
@@ -206,19 +222,24 @@ void ScriptDriver::runStep(World& world, const ScriptStep& s, size_t index, doub
         return;
     }
     std::string problem;
-    if (!runAction(world, s, problem)) fail(s, s.source + " failed: " + problem);
+    if (!runAction(world, s, problem)) {
+        ++failedActions_;
+        fail(s, s.source + " failed: " + problem);
+    }
 }
 
 void ScriptDriver::pollPending(World& world, double t) {
     for (size_t i = 0; i < pending_.size();) {
         Pending& p = pending_[i];
         const ScriptStep& s = steps_[p.step];
-        if (check(world, s, p.found)) {
+        if (check(world, s, nullptr)) {
             ++passed_;
             Log::info(lineTag(s) + "ok: " + s.source);
         } else if (t + kTimeEpsilon >= p.deadline) {
+            std::string found;
+            check(world, s, &found);
             ++failedExpectations_;
-            fail(s, s.source + " failed: waited " + formatNumber(s.within) + " s, found " + p.found);
+            fail(s, s.source + " failed: waited " + formatNumber(s.within) + " s, found " + found);
         } else {
             ++i;
             continue;
@@ -247,7 +268,8 @@ void ScriptDriver::finishIfDone(World& world) {
 
 void ScriptDriver::logSummary() const {
     const std::string counts = std::to_string(steps_.size()) + " statements, " + std::to_string(passed_) +
-                               " expectations passed, " + std::to_string(failedExpectations_) + " failed";
+                               " expectations passed, " + std::to_string(failedExpectations_) + " failed, " +
+                               std::to_string(failedActions_) + " actions failed";
     if (failed_) Log::error(std::string(kOwnPrefix) + source_ + " FAILED (" + counts + ")");
     else Log::info(std::string(kOwnPrefix) + source_ + " passed (" + counts + ")");
 }
@@ -383,30 +405,29 @@ bool ScriptDriver::runCommand(const ScriptStep& s, std::string& problem) {
 }
 
 // ---------------------------------------------------------------- expectations
+// A null `found` only evaluates (the per-frame polls); otherwise it receives
+// what was there, for the failure line.
 
-bool ScriptDriver::check(World& world, const ScriptStep& s, std::string& found) const {
+bool ScriptDriver::check(World& world, const ScriptStep& s, std::string* found) const {
     const std::string& kind = s.args[0];
     if (kind == "log") {
         for (size_t k = 0; k < logTexts_.size(); ++k)
-            if (logTexts_[k] == s.args[1]) {
-                if (logSeen_[k]) return true;
-                break;
-            }
-        found = "no log line containing it";
+            if (logTexts_[k] == s.args[1] && logSeen_[k]) return true;
+        if (found) *found = "no log line containing it";
         return false;
     }
     if (kind == "pref") return checkPref(world, s, found);
     if (kind == "scene") {
-        const std::string name = world.activeSceneName();
         long long index;
-        const bool byIndex = parseScriptInt(s.args[1], index);
-        found = "scene " + std::to_string(world.activeSceneIndex()) + " " + quote(name);
-        return byIndex ? world.activeSceneIndex() == index : name == s.args[1];
+        const bool ok = parseScriptInt(s.args[1], index) ? world.activeSceneIndex() == index
+                                                         : world.activeSceneName() == s.args[1];
+        if (found) *found = "scene " + std::to_string(world.activeSceneIndex()) + " " + quote(world.activeSceneName());
+        return ok;
     }
     return checkObject(world, s, found);
 }
 
-bool ScriptDriver::checkPref(World& world, const ScriptStep& s, std::string& found) const {
+bool ScriptDriver::checkPref(World& world, const ScriptStep& s, std::string* found) const {
     const std::string& type = s.args[1];
     const std::string& key = s.args[2];
     const std::string& want = s.args[3];
@@ -415,31 +436,31 @@ bool ScriptDriver::checkPref(World& world, const ScriptStep& s, std::string& fou
         long long w = 0;
         parseScriptInt(want, w);
         const int32_t v = p.getInt(key);
-        found = std::to_string(v);
+        if (found) *found = std::to_string(v);
         return v == w;
     }
     if (type == "float") {
         const double tol = s.args.size() > 4 ? numberArg(s.args[4]) : kDefaultFloatTolerance;
         const float v = p.getFloat(key);
-        found = formatNumber(v);
+        if (found) *found = formatNumber(v);
         return std::fabs(static_cast<double>(v) - numberArg(want)) <= tol;
     }
-    const std::string v = p.getString(key);
-    found = quote(v);
-    return v == want;
+    p.getString(key, scratch_);
+    if (found) *found = quote(scratch_);
+    return scratch_ == want;
 }
 
-bool ScriptDriver::checkObject(World& world, const ScriptStep& s, std::string& found) const {
+bool ScriptDriver::checkObject(World& world, const ScriptStep& s, std::string* found) const {
     const std::string& kind = s.args[0];
     const std::string& path = s.args[1];
     GameObject* obj = findObject(world, path);
     if (!obj) {
-        found = "no object " + quote(path);
+        if (found) *found = "no object " + quote(path);
         return false;
     }
     if (kind == "active" || kind == "inactive") {
         const bool active = obj->activeInHierarchy();
-        found = active ? "active" : "inactive";
+        if (found) *found = active ? "active" : "inactive";
         return active == (kind == "active");
     }
     if (kind == "text") {
@@ -447,46 +468,35 @@ bool ScriptDriver::checkObject(World& world, const ScriptStep& s, std::string& f
         if (auto* f = obj->getComponent<InputField>()) shown = &f->text();
         else if (auto* t = obj->getComponent<Text>()) shown = &t->text();
         else if (auto* c = obj->getComponentInChildren<Text>(true)) shown = &c->text();
-        if (!shown) {
-            found = "no Text on " + quote(path);
-            return false;
-        }
-        found = quote(*shown);
-        return *shown == s.args[2];
+        if (found) *found = shown ? quote(*shown) : "no Text on " + quote(path);
+        return shown && *shown == s.args[2];
     }
     // fill
     const Image* img = obj->getComponent<Image>();
     if (!img) img = obj->getComponentInChildren<Image>(true);
     if (!img) {
-        found = "no Image on " + quote(path);
+        if (found) *found = "no Image on " + quote(path);
         return false;
     }
     const double tol = s.args.size() > 3 ? numberArg(s.args[3]) : kDefaultFillTolerance;
-    found = "fill " + formatNumber(img->fillAmount);
+    if (found) *found = "fill " + formatNumber(img->fillAmount);
     return std::fabs(static_cast<double>(img->fillAmount) - numberArg(s.args[2])) <= tol;
 }
 
 // ---------------------------------------------------------------- lookup
 
 GameObject* ScriptDriver::findObject(World& world, std::string_view path) {
-    std::vector<std::string_view> segs;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string_view::npos) end = path.size();
-        if (end > start) segs.push_back(path.substr(start, end - start));
-        if (end == path.size()) break;
-        start = end + 1;
-    }
-    if (segs.empty()) return nullptr;
+    const std::string_view last = lastSegment(path);
+    if (last.empty()) return nullptr;
+    const bool plainName = path.find('/') == std::string_view::npos;
     // Best first: rooted and active, rooted, tail and active, tail.
     GameObject* best = nullptr;
     int bestRank = 4;
     for (const auto& o : world.objects()) {
-        if (o->isDestroyed() || o->name() != segs.back()) continue;
+        if (o->isDestroyed() || o->name() != last) continue;
         bool rooted = false;
-        if (!matchesTail(*o, segs, rooted) || inTemplate(*o)) continue;
-        if (segs.size() == 1) rooted = true;  // a plain name: only activity ranks
+        if (!matchesTail(*o, path, rooted) || inTemplate(*o)) continue;
+        if (plainName) rooted = true;  // a plain name: only activity ranks
         const int rank = (rooted ? 0 : 2) + (o->activeInHierarchy() ? 0 : 1);
         if (rank < bestRank) {
             best = o.get();

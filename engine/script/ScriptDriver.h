@@ -15,7 +15,8 @@
 //   frame N      runs in frame N (the first frame is frame 0)
 //   (none)       same trigger as the statement before it (at 0 for the first)
 // Statements run in the order they are written among those due in a frame;
-// they run at the start of the frame, before any component hook.
+// they run at the start of the frame, before any component hook. They do not
+// wait for each other: a pending "within" expectation holds nothing back.
 //
 // Actions:
 //   click PATH                 Button::click(): the button's click listeners
@@ -31,7 +32,8 @@
 //   quit                       ends the run once no expectation is pending
 //   VERB ARGS...               any command the game registered (e.g. "ad complete")
 // Expectations (a failure logs what was expected and what was found):
-//   expect log "TEXT"          a log line containing TEXT was written since the script started
+//   expect log "TEXT"          a log line containing TEXT was written since the driver was made
+//                              (the driver's own "script: ..." lines do not count)
 //   expect pref int KEY N | expect pref float KEY X [TOLERANCE=0.0001] | expect pref string KEY "TEXT"
 //   expect active PATH | expect inactive PATH      (active in the hierarchy)
 //   expect text PATH "TEXT"    the Text (or InputField) on PATH or below shows exactly TEXT
@@ -99,6 +101,7 @@ public:
     int expectationsPassed() const { return passed_; }
     int expectationsFailed() const { return failedExpectations_; }
     int pendingExpectations() const { return static_cast<int>(pending_.size()); }
+    int actionsFailed() const { return failedActions_; }
 
     // Finds an object by name or path as scripts write them (see above).
     static GameObject* findObject(World& world, std::string_view path);
@@ -110,7 +113,6 @@ private:
     struct Pending {
         size_t step;       // index into steps_
         double deadline;   // script time (s) at which it fails
-        std::string found; // what was found at the last check
     };
 
     void reset();
@@ -124,10 +126,10 @@ private:
     bool runType(World& world, const ScriptStep& s, std::string& problem);
     void runScreenshot(World& world, const ScriptStep& s);
     bool runCommand(const ScriptStep& s, std::string& problem);
-    // Evaluates an expectation now; `found` says what was there.
-    bool check(World& world, const ScriptStep& s, std::string& found) const;
-    bool checkPref(World& world, const ScriptStep& s, std::string& found) const;
-    bool checkObject(World& world, const ScriptStep& s, std::string& found) const;
+    // Evaluates an expectation now; `found` (when given) says what was there.
+    bool check(World& world, const ScriptStep& s, std::string* found) const;
+    bool checkPref(World& world, const ScriptStep& s, std::string* found) const;
+    bool checkObject(World& world, const ScriptStep& s, std::string* found) const;
     void pollPending(World& world, double t);
     void scanLog();
     void fail(const ScriptStep& s, std::string_view message);
@@ -143,6 +145,7 @@ private:
     std::unique_ptr<LogCapture> capture_;
     std::vector<std::string> logTexts_;  // every text an "expect log" asks for
     std::vector<bool> logSeen_;          // parallel to logTexts_
+    mutable std::string scratch_;        // string preference reads while polling
     bool started_ = false;
     double startTime_ = 0;    // world unscaled time at the first frame
     uint64_t startFrame_ = 0; // world frame count at the first frame
@@ -153,6 +156,7 @@ private:
     bool summaryLogged_ = false;
     int passed_ = 0;
     int failedExpectations_ = 0;
+    int failedActions_ = 0;
 };
 
 }  // namespace eng

@@ -166,11 +166,14 @@ TEST(ScriptDriver, MissingFileFailsTheRun) {
 
 TEST(ScriptDriver, LoadsAScriptFile) {
     const std::string path = std::string(TRUCKDUEL_BINARY_DIR) + "/script_driver_test.script";
-    std::ofstream(path) << "at 0 pref string PlayerName \"Ann # not a comment | nor a split\"\n";
+    // Written by a Windows editor: a byte order mark and CR LF line ends.
+    std::ofstream(path) << "\xEF\xBB\xBF" "at 0 pref string PlayerName \"Ann # not a comment | nor a split\"\r\n"
+                        << "frame 2 pref int Level 3\r\n";
     ScriptTestWorld g;
     ASSERT_TRUE(g.driver.load(path));
     g.frames(3);
     EXPECT_EQ(g.prefs.getString("PlayerName"), "Ann # not a comment | nor a split");
+    EXPECT_EQ(g.prefs.getInt("Level"), 3);
     EXPECT_EQ(g.driver.exitCode(), 0);
     std::filesystem::remove(path);
 }
