@@ -223,9 +223,9 @@ void GlBackend::render(const Renderer& r, int w, int h, int shadowMapSize, Rende
         if (shadows) {
             lightViewProj = shadowMatrix(*dir, *cam, r.shadowDistance);
             shadowPass(lightViewProj, st);
-            glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-            glViewport(0, 0, w, h);
         }
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+        glViewport(0, 0, w, h);
         const Color& cc = cam->clearColor;
         glClearColor(cc.r, cc.g, cc.b, 1);
         glDepthMask(GL_TRUE);

@@ -1,0 +1,255 @@
+// Draws known scenes off-screen through the real OpenGL path (Mesa's
+// software rasteriser under a virtual X display) and checks the pixels.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "VirtualDisplay.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/ImageIO.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshFactory.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SdlWindow.h"
+#include "engine/scene/World.h"
+
+using namespace eng;
+
+namespace {
+
+class GlScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!testdisplay::ensureDisplay(why)) GTEST_SKIP() << "no display for GL tests: " << why;
+        Log::setQuiet(getenv("RENDER_TEST_LOG") == nullptr);
+        WindowSettings ws;
+        ws.width = 320;
+        ws.height = 180;
+        ws.hidden = true;
+        ws.vsync = false;
+        if (getenv("RENDER_TEST_MSAA")) ws.msaaSamples = atoi(getenv("RENDER_TEST_MSAA"));
+        if (!window.open(ws)) GTEST_SKIP() << "no OpenGL 3.3 / ES 3.0 context on this display";
+        world = std::make_unique<World>();
+        world->emplaceSystem<Input>();
+        renderer = &world->addSystem(std::make_unique<GlRenderer>(window));
+        ASSERT_TRUE(renderer->ok());
+    }
+    void TearDown() override {
+        world.reset();  // frees GL objects while the context lives
+        window.close();
+        Log::setQuiet(false);
+    }
+
+    Camera& addCamera(Vec3 pos, Color clear) {
+        auto& o = world->createObject("Main Camera", pos);
+        o.setTag("MainCamera");
+        auto& cam = o.addComponent<Camera>();
+        cam.clearColor = clear;
+        return cam;
+    }
+    GameObject& addBox(Vec3 pos, Color c, Vec3 size = Vec3::one()) {
+        auto& o = world->createObject("Box", pos);
+        o.addComponent<MeshRenderer>(MeshFactory::box(size), Material::make(c));
+        return o;
+    }
+    Light& addSun(Vec3 euler) {
+        auto& o = world->createObject("Sun");
+        o.transform().setEulerAngles(euler);
+        return o.addComponent<Light>();
+    }
+    Texture frame() {
+        world->step(1 / 60.0f);
+        Texture t;
+        EXPECT_TRUE(renderer->captureLastFrame(t));
+        return t;
+    }
+
+    SdlWindow window;
+    std::unique_ptr<World> world;
+    GlRenderer* renderer = nullptr;
+};
+
+void expectColor(const Texture& t, int x, int y, Color want, float tol = 0.08f) {
+    Color c = t.pixel(x, y);
+    EXPECT_NEAR(c.r, want.r, tol) << "at " << x << "," << y;
+    EXPECT_NEAR(c.g, want.g, tol) << "at " << x << "," << y;
+    EXPECT_NEAR(c.b, want.b, tol) << "at " << x << "," << y;
+}
+
+TEST_F(GlScene, RedLitBoxOverBlueClearAndScreenshotOfTheNextFrame) {
+    addCamera({0, 0, -5}, Color(0, 0, 1));
+    addBox({0, 0, 0}, Color(1, 0, 0));
+    addSun({30, 0, 0}).shadows = false;  // from behind the camera, tilted down onto the box
+    const std::string path = (std::filesystem::temp_directory_path() / "truckduel_render_test.png").string();
+    std::filesystem::remove(path);
+    renderer->requestScreenshot(path);
+    Texture t = frame();
+    ASSERT_EQ(t.width, 320);
+    ASSERT_EQ(t.height, 180);
+    // The box's face toward the camera fills the centre; it is lit, so clearly
+    // red and brighter than the ambient term alone.
+    Color centre = t.pixel(160, 90);
+    EXPECT_GT(centre.r, 0.6f);
+    EXPECT_LT(centre.g, 0.05f);
+    EXPECT_LT(centre.b, 0.05f);
+    expectColor(t, 5, 5, {0, 0, 1});
+    expectColor(t, 314, 174, {0, 0, 1});
+    EXPECT_FALSE(renderer->screenshotPending());
+
+    Texture shot;
+    ASSERT_TRUE(ImageIO::load(path, shot));
+    ASSERT_EQ(shot.width, 320);
+    ASSERT_EQ(shot.height, 180);
+    EXPECT_EQ(shot.pixel(160, 90), t.pixel(160, 90));
+    EXPECT_EQ(shot.pixel(5, 5), t.pixel(5, 5));
+}
+
+TEST_F(GlScene, ScreenOrientationMatchesWorldToScreen) {
+    // A green box to the camera's right (+x) and up (+y): the pixel
+    // worldToScreen names must be green, and rows must not be flipped.
+    addCamera({0, 0, -10}, Color(0, 0, 0));
+    addBox({3, 1.5f, 0}, Color(0, 1, 0), {0.6f, 0.6f, 0.6f});
+    auto& s = addSun({0, 0, 0});
+    s.shadows = false;
+    Texture t = frame();
+    Vec2 p;
+    ASSERT_TRUE(renderer->worldToScreen({3, 1.5f, -0.3f}, p));
+    EXPECT_GT(p.x, 160);
+    EXPECT_LT(p.y, 90);
+    EXPECT_GT(t.pixel(int(p.x), int(p.y)).g, 0.5f);
+    EXPECT_LT(t.pixel(320 - int(p.x), int(p.y)).g, 0.1f);  // mirrored spot stays black
+    EXPECT_LT(t.pixel(int(p.x), 180 - int(p.y)).g, 0.1f);
+}
+
+TEST_F(GlScene, UnlitVertexColoursSkyGradientUiAndParticles) {
+    auto& cam = addCamera({0, 0, -5}, Color(0, 0, 0));
+    cam.clearMode = ClearMode::SkyGradient;
+    cam.skyTop = Color(0, 0, 1);
+    cam.skyBottom = Color(1, 1, 0);
+    // Unlit, vertex-coloured quad: its colour must come through unchanged.
+    auto mat = Material::make(Color::white(), false);
+    mat->vertexColors = true;
+    auto mesh = MeshFactory::quad({1, 1});
+    std::vector<Color32> cols(mesh->vertexCount(), Color32(255, 0, 255));
+    mesh->setColors(cols);
+    auto& q = world->createObject("Quad", {0, 0, 0});
+    q.addComponent<MeshRenderer>(mesh, mat);
+    // A white UI square at the top-left corner, half transparent.
+    UiQuad ui;
+    ui.p[0] = {0, 0};
+    ui.p[1] = {40, 0};
+    ui.p[2] = {40, 40};
+    ui.p[3] = {0, 40};
+    ui.color = Color(1, 1, 1, 0.5f);
+    renderer->uiDrawList().quads.push_back(ui);
+    Texture t = frame();
+    expectColor(t, 160, 90, {1, 0, 1}, 0.02f);
+    Color top = t.pixel(300, 2), bottom = t.pixel(300, 177);
+    EXPECT_GT(top.b, 0.9f);
+    EXPECT_GT(bottom.r, 0.9f);
+    EXPECT_GT(bottom.g, 0.9f);
+    // The UI blends half white over the sky near the top (blue): (0.5, 0.5, 1).
+    expectColor(t, 20, 20, {0.5f, 0.5f, 1}, 0.06f);
+    EXPECT_EQ(renderer->stats().uiQuads, 1);
+
+    // Particles: a burst of white dots right in front of the camera, no fade.
+    renderer->uiDrawList().clear();
+    auto& fx = world->createObject("Smoke", {0, 0, -2});
+    auto& ps = fx.addComponent<ParticleSystem>();
+    ps.emissionRate = 0;
+    ps.burstCount = 50;
+    ps.startSpeed = 0;
+    ps.startSize = 1;
+    ps.fadeOut = false;
+    Texture t2 = frame();
+    EXPECT_EQ(renderer->stats().particlesDrawn, 50);
+    expectColor(t2, 160, 90, {1, 1, 1}, 0.05f);
+}
+
+TEST_F(GlScene, DirectionalShadowDarkensTheGroundUnderABox) {
+    addCamera({0, 6, -8}, Color(0, 0, 0)).transform().lookAt({0, 0, 0});
+    auto& ground = world->createObject("Ground", {0, -0.5f, 0});
+    ground.addComponent<MeshRenderer>(MeshFactory::box({20, 1, 20}), Material::make(Color::white()));
+    addBox({0, 1.5f, 0}, Color::white());
+    addSun({90, 0, 0});  // straight down
+    renderer->ambientColor = Color(0.2f, 0.2f, 0.2f);
+    if (getenv("RENDER_TEST_SHOTS")) renderer->requestScreenshot("/tmp/render_shadow.png");
+    Texture t = frame();
+    Vec2 under, open;
+    ASSERT_TRUE(renderer->worldToScreen({0, 0.01f, -0.3f}, under));    // below the box, seen under its bottom
+    ASSERT_TRUE(renderer->worldToScreen({3.5f, 0.01f, -1.0f}, open));  // open ground beside it
+    float shadowed = t.pixel(int(under.x), int(under.y)).r, lit = t.pixel(int(open.x), int(open.y)).r;
+    EXPECT_GT(lit, 0.9f);
+    EXPECT_LT(shadowed, 0.35f);
+}
+
+TEST_F(GlScene, PointLightOnlyLightsWithinItsRange) {
+    addCamera({0, 0, -10}, Color(0, 0, 0));
+    addBox({-2.5f, 0, 0}, Color::white());
+    addBox({2.5f, 0, 0}, Color::white());
+    renderer->ambientColor = Color(0, 0, 0);
+    auto& lamp = world->createObject("Lamp", {-2.5f, 0, -2});
+    auto& l = lamp.addComponent<Light>();
+    l.type = LightType::Point;
+    l.range = 3;
+    l.intensity = 2;
+    Texture t = frame();
+    Vec2 a, b;
+    ASSERT_TRUE(renderer->worldToScreen({-2.5f, 0, -0.5f}, a));
+    ASSERT_TRUE(renderer->worldToScreen({2.5f, 0, -0.5f}, b));
+    EXPECT_GT(t.pixel(int(a.x), int(a.y)).r, 0.5f);
+    EXPECT_LT(t.pixel(int(b.x), int(b.y)).r, 0.02f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GlScene, SideViewTrackShowsItsSoilFaceAndGrassTopToTheCamera) {
+    // The race camera looks along +z at a hilly strip: the side face toward it
+    // must be drawn (not culled), soil coloured; the grass top shows when seen
+    // from above.
+    auto& cam = addCamera({0, 4, -14}, Color(0, 0, 0));
+    cam.transform().lookAt({0, 0, 0});
+    cam.clearMode = ClearMode::SkyGradient;
+    std::vector<Vec2> profile;
+    for (int i = 0; i <= 60; ++i) {
+        float x = -30 + i;
+        profile.push_back({x, std::sin(x * 0.3f) * 1.5f});
+    }
+    StripStyle style;
+    style.bottomY = -6;
+    auto mat = Material::make(Color::white());
+    mat->vertexColors = true;
+    auto& track = world->createObject("Track");
+    track.addComponent<MeshRenderer>(MeshFactory::extrudedStrip(profile, 6, style), mat);
+    addSun({50, 30, 0});
+    auto& truck = addBox({0, 2.2f, 0}, Color(0.9f, 0.2f, 0.1f), {3, 1.2f, 1.8f});
+    (void)truck;
+    auto& fx = world->createObject("Smoke", {-2, 2, -1});
+    fx.transform().setEulerAngles({-90, 0, 0});
+    auto& ps = fx.addComponent<ParticleSystem>();
+    ps.startColor = Color(0.8f, 0.8f, 0.8f, 0.7f);
+    for (int i = 0; i < 30; ++i) world->step(1 / 30.0f);
+    if (getenv("RENDER_TEST_SHOTS")) renderer->requestScreenshot("/tmp/render_track.png");
+    world->step(1 / 30.0f);
+    Texture t;
+    ASSERT_TRUE(renderer->captureLastFrame(t));
+    Vec2 side, top;
+    ASSERT_TRUE(renderer->worldToScreen({-8, -4, -3}, side));
+    ASSERT_TRUE(renderer->worldToScreen({5.24f, 1.5f, 0}, top));  // a crest
+    Color s = t.pixel(int(side.x), int(side.y)), g = t.pixel(int(top.x), int(top.y));
+    EXPECT_GT(s.r, s.b) << "soil is brown";
+    EXPECT_GT(s.r, 0.1f);
+    EXPECT_GT(g.g, g.r) << "grass is green";
+    EXPECT_GT(g.g, g.b);
+    EXPECT_GE(renderer->stats().particlesDrawn, 9);  // about 10 per second
+}
+
+}  // namespace
