@@ -236,11 +236,51 @@ float ClipSynth::firingFrequency(float rpm, int cylinders) {
 int ClipSynth::engineLoopFrames(float firingHz, float seconds, int* cycles) {
     if (!std::isfinite(firingHz) || firingHz <= 0) firingHz = 50;
     if (!std::isfinite(seconds) || seconds <= 0) seconds = 1;
-    int k = std::max(1, static_cast<int>(std::lround(seconds * firingHz)));
-    int n = std::max(1, static_cast<int>(std::lround(k * kRateF / firingHz)));
-    if (cycles) *cycles = k;
-    return n;
+    // The cycle count near `seconds` whose length lands closest to a whole
+    // number of samples, so the loop's pitch is the asked one almost exactly.
+    const double period = kRate / static_cast<double>(firingHz);
+    const int k0 = std::max(1, static_cast<int>(std::lround(seconds * firingHz)));
+    int best = k0;
+    double bestErr = 1e9;
+    for (int k = std::max(1, k0 - k0 / 4); k <= k0 + k0 / 4; ++k) {
+        const double len = k * period;
+        const double err = std::fabs(len - std::round(len)) / len;
+        if (err < bestErr - 1e-12) {
+            bestErr = err;
+            best = k;
+        }
+    }
+    if (cycles) *cycles = best;
+    return std::max(1, static_cast<int>(std::lround(best * period)));
 }
+
+namespace {
+
+// Noise low-passed around a loop, so its end meets its start; unit RMS.
+std::vector<float> loopNoise(size_t count, float cutoffHz, uint32_t seed) {
+    std::vector<float> noise(count);
+    Noise gen(seed);
+    for (float& v : noise) v = gen.next();
+    const float alpha = 1 - std::exp(static_cast<float>(-kTwoPi) * cutoffHz / kRateF);
+    float y = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < count; ++i) {
+            y += alpha * (noise[i] - y);
+            if (pass == 1) noise[i] = y;
+        }
+    return noise;
+}
+
+void scaleToRms(std::vector<float>& s, float target) {
+    double sum = 0;
+    for (float v : s) sum += double(v) * v;
+    const double r = std::sqrt(sum / std::max<size_t>(1, s.size()));
+    if (r <= 1e-12) return;
+    const float k = static_cast<float>(target / r);
+    for (float& v : s) v *= k;
+}
+
+}  // namespace
 
 ClipRef ClipSynth::engineLoop(float firingHz, EngineTimbre timbre, float seconds, std::string name) {
     firingHz = sanitize(firingHz, 5, 2000, 50, "engine firing frequency");
@@ -249,50 +289,49 @@ ClipRef ClipSynth::engineLoop(float firingHz, EngineTimbre timbre, float seconds
     const float brightness = std::clamp(timbre.brightness, 0.0f, 1.0f);
     const float noiseShare = std::clamp(timbre.noise, 0.0f, 1.0f);
     const float rumble = std::clamp(timbre.rumble, 0.0f, 1.0f);
+    const double turn = (timbre.phaseTurn % 4) * (kTwoPi / 4);
 
     int cycles = 1;
     const int n = engineLoopFrames(firingHz, seconds, &cycles);
     const size_t count = static_cast<size_t>(n);
     const double f = static_cast<double>(cycles) * kRate / n;  // exact: whole cycles in the loop
-    std::vector<float> s(count, 0.0f);
 
-    // Harmonics of the firing frequency, fixed pseudo-random phases.
+    // Harmonics of the firing frequency. Rumble lines their phases up into
+    // one sharp pulse per firing; without it they are scattered and smooth.
+    std::vector<float> s(count, 0.0f);
     Noise phases(1234);
     for (int h = 1; h <= harmonics && h * f < kRate * 0.45; ++h) {
         const double amp = 1.0 / std::pow(h, 2.0 - brightness);
-        const double phi = kTwoPi * (phases.next() * 0.5 + 0.5);
+        const double phi = (1 - rumble) * kTwoPi * (phases.next() * 0.5 + 0.5) + turn;
         const double w = kTwoPi * h * f / kRate;
         for (size_t i = 0; i < count; ++i)
-            s[i] += static_cast<float>(amp * std::sin(w * static_cast<double>(i) + phi));
+            s[i] += static_cast<float>(amp * std::cos(w * static_cast<double>(i) + phi));
     }
-    normalize(s, 1.0f);
+    scaleToRms(s, 1.0f);
 
-    // Combustion noise, low-passed around the loop so its end meets its start.
-    std::vector<float> noise(count);
-    Noise gen(99);
-    for (float& v : noise) v = gen.next();
-    const float alpha = 1 - std::exp(static_cast<float>(-kTwoPi) * std::min(6000.0, f * 20) / kRateF);
-    float y = 0;
-    for (int pass = 0; pass < 2; ++pass)
-        for (size_t i = 0; i < count; ++i) {
-            y += alpha * (noise[i] - y);
-            if (pass == 1) noise[i] = y;
-        }
-    normalize(noise, 1.0f);
-
-    // Each firing: a quick swell that dies away before the next one.
+    // Combustion noise in a burst after each firing.
+    const uint32_t seed =
+        99u + 7919u * static_cast<uint32_t>(timbre.phaseTurn) + static_cast<uint32_t>(firingHz * 64);
+    std::vector<float> noise = loopNoise(count, static_cast<float>(std::min(6000.0, f * 20)), seed);
     for (size_t i = 0; i < count; ++i) {
-        double cyclePhase = std::fmod(static_cast<double>(i) * f / kRate, 1.0);
-        float pulse = static_cast<float>((1 - std::exp(-cyclePhase * 60)) * std::exp(-5.0 * cyclePhase));
-        float shape = 1 - rumble + rumble * pulse;
-        s[i] = shape * ((1 - noiseShare) * s[i] + noiseShare * pulse * noise[i]);
+        const double cyclePhase = std::fmod(static_cast<double>(i) * f / kRate, 1.0);
+        noise[i] *= static_cast<float>((1 - std::exp(-cyclePhase * 60)) * std::exp(-5.0 * cyclePhase));
     }
+    scaleToRms(noise, 1.0f);
+
     double mean = 0;
-    for (float v : s) mean += v;
+    for (size_t i = 0; i < count; ++i) {
+        s[i] = (1 - noiseShare) * s[i] + noiseShare * noise[i];
+        mean += s[i];
+    }
     mean /= static_cast<double>(count);
     for (float& v : s) v -= static_cast<float>(mean);
-    // Headroom: two neighbouring layers sound together in a crossfade.
-    normalize(s, 0.6f);
+    // Every loop at the same loudness, so crossfades stay even; peaks kept
+    // low enough for two layers to sound together.
+    scaleToRms(s, kEngineLoopRms);
+    float peak = 0;
+    for (float v : s) peak = std::max(peak, std::fabs(v));
+    if (peak > 0.7f) normalize(s, 0.7f);
     return make(std::move(name), std::move(s));
 }
 

@@ -24,12 +24,17 @@ struct EngineTimbre {
     int harmonics = 12;       // overtones of the firing frequency, 1..32, default 12
     float brightness = 0.5f;  // 0 (dull, 1/h² roll-off) .. 1 (bright, 1/h), default 0.5
     float noise = 0.08f;      // 0..1 share of combustion noise, default 0.08
-    float rumble = 0.3f;      // 0..1 depth of the per-firing pulse, default 0.3
+    float rumble = 0.3f;      // 0..1 how sharply each firing stands out, default 0.3
+    // Quarter turns added to every harmonic's phase, default 0. Loops that
+    // differ by one turn are uncorrelated, so an equal-power crossfade
+    // between them keeps the loudness even.
+    int phaseTurn = 0;
 };
 
 class ClipSynth {
    public:
-    static constexpr int kRate = 44100;  // Hz, rate of every synthesised clip
+    static constexpr int kRate = 44100;             // Hz, rate of every synthesised clip
+    static constexpr float kEngineLoopRms = 0.25f;  // RMS level of every engine loop
 
     // A tone of `freq` Hz (band-limited square and saw) at `amplitude` 0..1.
     static ClipRef tone(float freq, float seconds, Waveform wave = Waveform::Sine, Envelope env = {},

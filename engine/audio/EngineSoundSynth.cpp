@@ -17,8 +17,9 @@ constexpr float kDefaultMinRpm = 800;
 constexpr float kDefaultMaxRpm = 7000;
 
 // Darker and steadier at the bottom of the rev range, brighter and rougher at the top.
-EngineTimbre timbreFor(float position) {
+EngineTimbre timbreFor(float position, int index) {
     EngineTimbre t;
+    t.phaseTurn = index;  // neighbours uncorrelated
     t.harmonics = 10 + static_cast<int>(position * 10);
     t.brightness = 0.3f + 0.5f * position;
     t.noise = 0.05f + 0.1f * position;
@@ -27,22 +28,23 @@ EngineTimbre timbreFor(float position) {
 }
 
 // Synthesised layer clips are shared by every synth that asks for the same one.
-ClipRef defaultClip(float baseRpm, int cylinders, float position) {
+ClipRef defaultClip(float baseRpm, int cylinders, float position, int index) {
     struct Entry {
         float rpm;
         int cylinders;
         float position;
+        int index;
         std::weak_ptr<const AudioClip> clip;
     };
     static std::vector<Entry> cache;
     for (auto& e : cache)
-        if (e.rpm == baseRpm && e.cylinders == cylinders && e.position == position)
+        if (e.rpm == baseRpm && e.cylinders == cylinders && e.position == position && e.index == index)
             if (auto c = e.clip.lock()) return c;
     std::erase_if(cache, [](const Entry& e) { return e.clip.expired(); });
     ClipRef clip =
-        ClipSynth::engineLoop(ClipSynth::firingFrequency(baseRpm, cylinders), timbreFor(position), 1.0f,
-                              "engine " + std::to_string(static_cast<int>(baseRpm)) + " rpm");
-    cache.push_back({baseRpm, cylinders, position, clip});
+        ClipSynth::engineLoop(ClipSynth::firingFrequency(baseRpm, cylinders), timbreFor(position, index),
+                              1.0f, "engine " + std::to_string(static_cast<int>(baseRpm)) + " rpm");
+    cache.push_back({baseRpm, cylinders, position, index, clip});
     return clip;
 }
 
@@ -151,7 +153,7 @@ void EngineSoundSynth::prepareLayers() {
         rt_.base[s] = l.baseRpm;
         rt_.trim[s] = std::isfinite(l.gain) ? std::clamp(l.gain, 0.0f, 1.0f) : 1.0f;
         const float position = n > 1 ? static_cast<float>(k) / (n - 1) : 0.0f;
-        rt_.clips[s] = l.clip ? l.clip : defaultClip(l.baseRpm, cyl, position);
+        rt_.clips[s] = l.clip ? l.clip : defaultClip(l.baseRpm, cyl, position, k);
     }
     for (int k = n; k < kMaxLayers; ++k) rt_.clips[static_cast<size_t>(k)] = nullptr;
 }

@@ -25,13 +25,33 @@ TEST(ClipSynthEngine, LoopHasTheFiringPeriodAndWholeCycles) {
         auto s = samplesOf(*clip);
         const size_t p = static_cast<size_t>(std::lround(exactPeriod));
         size_t best = audiotest::bestPeriod(s, 0, static_cast<size_t>(frames / 2), p * 2 / 3, p * 3 / 2);
-        EXPECT_NEAR(static_cast<double>(best), exactPeriod, 1.0) << hz;
+        // Integer lags on a broad peak: within a sample and a half.
+        EXPECT_NEAR(static_cast<double>(best), exactPeriod, 1.5) << hz;
         EXPECT_GT(audiotest::autocorrelation(s, 0, static_cast<size_t>(frames / 2), p), 0.9) << hz;
+        EXPECT_LT(audiotest::autocorrelation(s, 0, static_cast<size_t>(frames / 2), p / 2), 0.5) << hz;
     }
 }
 
+TEST(ClipSynthEngine, LoopsAQuarterTurnApartAreUncorrelated) {
+    EngineTimbre a, b;
+    b.phaseTurn = 1;
+    b.brightness = 0.9f;
+    auto sa = samplesOf(*ClipSynth::engineLoop(100, a));
+    auto sb = samplesOf(*ClipSynth::engineLoop(100, b));
+    ASSERT_EQ(sa.size(), sb.size());
+    double num = 0, ea = 0, eb = 0;
+    for (size_t i = 0; i < sa.size(); ++i) {
+        num += double(sa[i]) * sb[i];
+        ea += double(sa[i]) * sa[i];
+        eb += double(sb[i]) * sb[i];
+    }
+    EXPECT_LT(std::fabs(num / std::sqrt(ea * eb)), 0.05);
+    EXPECT_NEAR(audiotest::rms(sa), ClipSynth::kEngineLoopRms, 0.005f);
+    EXPECT_NEAR(audiotest::rms(sb), ClipSynth::kEngineLoopRms, 0.005f);
+}
+
 TEST(ClipSynthEngine, LoopIsSeamless) {
-    ClipRef clip = ClipSynth::engineLoop(73.0f, EngineTimbre{20, 1.0f, 0.3f, 0.5f});
+    ClipRef clip = ClipSynth::engineLoop(73.0f, EngineTimbre{20, 1.0f, 0.3f, 0.5f, 3});
     auto s = samplesOf(*clip);
     // Playing the loop end-to-start, the jump across the seam is no bigger
     // than an ordinary step of the waveform.

@@ -175,3 +175,23 @@ TEST(EngineSoundSynthOutput, RenderedFundamentalFollowsRpm) {
         lastHz = hz;
     }
 }
+
+// Equal-power fades only keep the loudness even when neighbouring loops are
+// uncorrelated; the synthesised layers are made so.
+TEST(EngineSoundSynthOutput, LoudnessStaysEvenThroughCrossfades) {
+    AudioWorld aw;
+    auto& synth = aw.world.createObject("engine").addComponent<EngineSoundSynth>();
+    const int rate = 22050;
+    aw.device->startCapture(rate, 6);
+    float lo = 1, hi = 0;
+    for (float rpm : {1000.0f, 1500.0f, 2000.0f, 2500.0f, 3000.0f, 4000.0f, 4500.0f, 6000.0f}) {
+        synth.rpm = rpm;
+        size_t from = aw.device->captured().size() + rate / 10;
+        aw.run(0.5f, 0.02f);
+        float r = audiotest::rms(aw.device->captured(), from);
+        lo = std::min(lo, r);
+        hi = std::max(hi, r);
+    }
+    EXPECT_NEAR(hi, ClipSynth::kEngineLoopRms, 0.02f);
+    EXPECT_LT(20 * std::log10(hi / lo), 1.5f) << "dB between loudest and quietest rpm";
+}
