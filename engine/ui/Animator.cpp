@@ -23,23 +23,43 @@ float AnimTrack::sample(float t) const {
     return keys.back().value;
 }
 
-AnimState& AnimState::key(AnimProperty p, float time, float value) {
-    AnimTrack* tr = nullptr;
+AnimTrack& AnimState::trackFor(AnimProperty p, std::string_view path, std::string_view parameter) {
     for (auto& t : tracks)
-        if (t.property == p) tr = &t;
-    if (!tr) {
-        tracks.push_back({p, {}});
-        tr = &tracks.back();
-    }
-    auto it = tr->keys.begin();
-    while (it != tr->keys.end() && it->time <= time) ++it;
-    tr->keys.insert(it, {time, value});
+        if (t.property == p && t.path == path && t.parameter == parameter) return t;
+    AnimTrack& t = tracks.emplace_back();
+    t.property = p;
+    t.path = std::string(path);
+    t.parameter = std::string(parameter);
+    return t;
+}
+
+namespace {
+void insertKey(AnimTrack& tr, float time, float value) {
+    auto it = tr.keys.begin();
+    while (it != tr.keys.end() && it->time <= time) ++it;
+    tr.keys.insert(it, {time, value});
+}
+}  // namespace
+
+AnimState& AnimState::key(AnimProperty p, float time, float value) {
+    insertKey(trackFor(p, {}, {}), time, value);
     return *this;
 }
 
-const AnimTrack* AnimState::track(AnimProperty p) const {
+AnimState& AnimState::childKey(std::string_view path, AnimProperty p, float time, float value) {
+    insertKey(trackFor(p, path, {}), time, value);
+    return *this;
+}
+
+AnimState& AnimState::paramKey(std::string_view parameter, AnimProperty p, float at, float value,
+                               std::string_view path) {
+    insertKey(trackFor(p, path, parameter), at, value);
+    return *this;
+}
+
+const AnimTrack* AnimState::track(AnimProperty p, std::string_view path) const {
     for (auto& t : tracks)
-        if (t.property == p) return &t;
+        if (t.property == p && t.path == path) return &t;
     return nullptr;
 }
 
@@ -148,39 +168,75 @@ bool Animator::play(std::string_view name, float normalized) {
     return false;
 }
 
-void Animator::captureRest() {
-    if (restCaptured_) return;
-    restCaptured_ = true;
-    const Transform& t = transform();
-    restScale_ = t.localScale();
-    restPosition_ = t.localPosition();
-    restEuler_ = t.localEulerAngles();
-    if (auto* g = gameObject().getComponent<Graphic>()) restAlpha_ = g->color.a;
+int Animator::targetFor(Transform& t) {
+    for (size_t i = 0; i < targets_.size(); ++i)
+        if (targets_[i].transform == &t) return int(i);
+    Target& n = targets_.emplace_back();
+    n.transform = &t;
+    n.restScale = t.localScale();
+    n.restPosition = t.localPosition();
+    n.restEuler = t.localEulerAngles();
+    if (auto* g = t.gameObject().getComponent<Graphic>()) n.restAlpha = g->color.a;
+    poses_.resize(targets_.size());
+    return int(targets_.size() - 1);
+}
+
+int Animator::resolve(AnimTrack& track) {
+    if (track.target != -1) return track.target;
+    Transform* t = &transform();
+    std::string_view rest = track.path;
+    while (t && !rest.empty()) {
+        size_t slash = rest.find('/');
+        t = t->find(rest.substr(0, slash));
+        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+    }
+    if (!t) {
+        Log::error("Animator on '" + gameObject().name() + "': no child '" + track.path + "' to animate");
+        track.target = -2;
+        return -2;
+    }
+    track.target = targetFor(*t);
+    return track.target;
+}
+
+namespace {
+int rotationOrNone(AnimProperty p) {
+    return p == AnimProperty::RotationX || p == AnimProperty::RotationY || p == AnimProperty::RotationZ;
+}
+}  // namespace
+
+// Puts property p of a target back to rest unless `next` animates it.
+void Animator::restore(int target, AnimProperty p, const AnimState& next) {
+    for (const AnimTrack& tr : next.tracks) {
+        if (tr.target != target) continue;
+        if (tr.property == p || (rotationOrNone(p) && rotationOrNone(tr.property))) return;
+    }
+    const Target& tg = targets_[size_t(target)];
+    Transform& t = *tg.transform;
+    Vec3 s = t.localScale(), pos = t.localPosition();
+    switch (p) {
+    case AnimProperty::ScaleX: s.x = tg.restScale.x; t.setLocalScale(s); break;
+    case AnimProperty::ScaleY: s.y = tg.restScale.y; t.setLocalScale(s); break;
+    case AnimProperty::ScaleUniform: t.setLocalScale(tg.restScale); break;
+    case AnimProperty::PositionX: pos.x = tg.restPosition.x; t.setLocalPosition(pos); break;
+    case AnimProperty::PositionY: pos.y = tg.restPosition.y; t.setLocalPosition(pos); break;
+    case AnimProperty::PositionZ: pos.z = tg.restPosition.z; t.setLocalPosition(pos); break;
+    case AnimProperty::RotationX:
+    case AnimProperty::RotationY:
+    case AnimProperty::RotationZ: t.setLocalEulerAngles(tg.restEuler); break;
+    case AnimProperty::Alpha:
+        if (auto* g = t.gameObject().getComponent<Graphic>()) g->color.a = tg.restAlpha;
+        break;
+    case AnimProperty::Count: break;
+    }
 }
 
 void Animator::enter(int index, float normalized) {
-    captureRest();
-    const AnimState* prev = current_ >= 0 ? &states_[current_] : nullptr;
-    const AnimState& next = states_[index];
-    if (prev) {
-        // Properties the old state moved and the new one leaves alone go back to rest.
-        Transform& t = transform();
-        for (const AnimTrack& tr : prev->tracks) {
-            if (next.track(tr.property)) continue;
-            Vec3 s = t.localScale(), p = t.localPosition(), e = t.localEulerAngles();
-            switch (tr.property) {
-            case AnimProperty::ScaleX: s.x = restScale_.x; t.setLocalScale(s); break;
-            case AnimProperty::ScaleY: s.y = restScale_.y; t.setLocalScale(s); break;
-            case AnimProperty::ScaleUniform: t.setLocalScale(restScale_); break;
-            case AnimProperty::PositionX: p.x = restPosition_.x; t.setLocalPosition(p); break;
-            case AnimProperty::PositionY: p.y = restPosition_.y; t.setLocalPosition(p); break;
-            case AnimProperty::RotationZ: e.z = restEuler_.z; t.setLocalEulerAngles(e); break;
-            case AnimProperty::Alpha:
-                if (auto* g = gameObject().getComponent<Graphic>()) g->color.a = restAlpha_;
-                break;
-            case AnimProperty::Count: break;
-            }
-        }
+    AnimState& next = states_[size_t(index)];
+    for (AnimTrack& tr : next.tracks) resolve(tr);
+    if (current_ >= 0) {
+        for (const AnimTrack& tr : states_[size_t(current_)].tracks)
+            if (tr.target >= 0) restore(tr.target, tr.property, next);
     }
     current_ = index;
     stateTime_ = (normalized > 0 ? normalized : 0) * next.duration;
@@ -189,34 +245,44 @@ void Animator::enter(int index, float normalized) {
 
 void Animator::apply() {
     if (current_ < 0) return;
-    const AnimState& s = states_[current_];
-    float t = stateTime_;
-    if (s.loop) t = std::fmod(t, s.duration);
-    Transform& tr = transform();
-    Vec3 scale = tr.localScale(), pos = tr.localPosition();
-    bool scaleSet = false, posSet = false;
-    for (const AnimTrack& track : s.tracks) {
-        float v = track.sample(t);
-        switch (track.property) {
-        case AnimProperty::ScaleX: scale.x = v; scaleSet = true; break;
-        case AnimProperty::ScaleY: scale.y = v; scaleSet = true; break;
-        case AnimProperty::ScaleUniform: scale = {v, v, v}; scaleSet = true; break;
-        case AnimProperty::PositionX: pos.x = restPosition_.x + v; posSet = true; break;
-        case AnimProperty::PositionY: pos.y = restPosition_.y + v; posSet = true; break;
-        case AnimProperty::RotationZ: {
-            Vec3 e = restEuler_;
-            e.z = v;
-            tr.setLocalEulerAngles(e);
-            break;
+    AnimState& s = states_[size_t(current_)];
+    float time = s.loop ? std::fmod(stateTime_, s.duration) : stateTime_;
+    for (Pose& p : poses_) p.set = 0;
+    for (AnimTrack& track : s.tracks) {
+        int ti = resolve(track);
+        if (ti < 0) continue;
+        const Target& tg = targets_[size_t(ti)];
+        Pose& p = poses_[size_t(ti)];
+        if (p.set == 0) {
+            p.scale = tg.transform->localScale();
+            p.position = tg.transform->localPosition();
+            p.euler = tg.restEuler;
         }
-        case AnimProperty::Alpha:
-            if (auto* g = gameObject().getComponent<Graphic>()) g->color.a = clamp01(v);
-            break;
+        float v = track.sample(track.parameter.empty() ? time : getFloat(track.parameter));
+        switch (track.property) {
+        case AnimProperty::ScaleX: p.scale.x = v; p.set |= 1; break;
+        case AnimProperty::ScaleY: p.scale.y = v; p.set |= 1; break;
+        case AnimProperty::ScaleUniform: p.scale = {v, v, v}; p.set |= 1; break;
+        case AnimProperty::PositionX: p.position.x = tg.restPosition.x + v; p.set |= 2; break;
+        case AnimProperty::PositionY: p.position.y = tg.restPosition.y + v; p.set |= 2; break;
+        case AnimProperty::PositionZ: p.position.z = tg.restPosition.z + v; p.set |= 2; break;
+        case AnimProperty::RotationX: p.euler.x = v; p.set |= 4; break;
+        case AnimProperty::RotationY: p.euler.y = v; p.set |= 4; break;
+        case AnimProperty::RotationZ: p.euler.z = v; p.set |= 4; break;
+        case AnimProperty::Alpha: p.alpha = clamp01(v); p.set |= 8; break;
         case AnimProperty::Count: break;
         }
     }
-    if (scaleSet) tr.setLocalScale(scale);
-    if (posSet) tr.setLocalPosition(pos);
+    for (size_t i = 0; i < targets_.size(); ++i) {
+        const Pose& p = poses_[i];
+        if (p.set == 0) continue;
+        Transform& t = *targets_[i].transform;
+        if (p.set & 1) t.setLocalScale(p.scale);
+        if (p.set & 2) t.setLocalPosition(p.position);
+        if (p.set & 4) t.setLocalEulerAngles(p.euler);
+        if (p.set & 8)
+            if (auto* g = t.gameObject().getComponent<Graphic>()) g->color.a = p.alpha;
+    }
 }
 
 bool Animator::conditionsHold(const AnimTransition& t) const {
@@ -269,7 +335,7 @@ void Animator::tick(float dt) {
     }
 }
 
-void Animator::awake() { captureRest(); }
+void Animator::awake() { targetFor(transform()); }
 
 void Animator::onEnable() {
     stateTime_ = 0;

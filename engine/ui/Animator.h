@@ -1,17 +1,22 @@
 // A small animation controller for widgets and simple rigs: named float,
 // bool and trigger parameters, named states that each play a clip of
-// keyframed properties of the object, and transitions between states
-// guarded by parameter conditions.
+// keyframed properties, and transitions between states guarded by
+// parameter conditions.
 //
-// Clip properties act on the animator's own object:
-//   ScaleX / ScaleY / ScaleUniform  local scale (absolute; Uniform sets x, y and z)
-//   PositionX / PositionY           offset added to the rest local position
-//   RotationZ                       local rotation about z in degrees (absolute)
-//   Alpha                           alpha of the object's Graphic (Image / Text) colour
-// Keys are interpolated linearly; before the first key the first value
-// holds, after the last the last. Entering a state restores the rest pose
-// (captured when the animator first wakes) of properties the previous state
-// animated and the new state does not.
+// Clip properties act on the animator's own object, or on a descendant
+// named by a path ("Body/Arm") for rigs:
+//   ScaleX / ScaleY / ScaleUniform      local scale (absolute; Uniform sets x, y and z)
+//   PositionX / PositionY / PositionZ   offset added to the rest local position
+//   RotationX / RotationY / RotationZ   local Euler angle in degrees (absolute; the
+//                                       other two angles keep their rest values)
+//   Alpha                               alpha of the object's Graphic (Image / Text) colour
+// A track is sampled at the state's time, or at the value of a float
+// parameter when it names one (a rider leaning with "right"). Keys are
+// interpolated linearly; before the first key the first value holds, after
+// the last the last. Entering a state puts back the rest pose (captured when
+// a target is first animated) of properties the previous state animated and
+// the new state does not. A path that names no descendant is logged once
+// and its track skipped.
 //
 // Enabling the animator (again) enters `defaultState` from the start, so a
 // button's intro plays each time its animator is switched on. It ticks in
@@ -38,7 +43,9 @@
 
 namespace eng {
 
-enum class AnimProperty : uint8_t { ScaleX, ScaleY, ScaleUniform, PositionX, PositionY, RotationZ, Alpha, Count };
+enum class AnimProperty : uint8_t {
+    ScaleX, ScaleY, ScaleUniform, PositionX, PositionY, PositionZ, RotationX, RotationY, RotationZ, Alpha, Count
+};
 
 struct AnimKey {
     float time = 0;   // s from the state's start
@@ -47,7 +54,10 @@ struct AnimKey {
 
 struct AnimTrack {
     AnimProperty property = AnimProperty::ScaleUniform;
-    std::vector<AnimKey> keys;  // ascending time
+    std::vector<AnimKey> keys;  // ascending time (or parameter value)
+    std::string path;           // descendant of the animator's object; empty = the object itself
+    std::string parameter;      // float parameter sampled instead of the state's time; empty = time
+    int target = -1;            // resolved by the animator: -1 not yet, -2 path missing
     float sample(float t) const;
 };
 
@@ -58,9 +68,16 @@ struct AnimState {
     float speed = 1;     // playback rate multiplier
     std::vector<AnimTrack> tracks;
 
-    // Adds a key (keeps the track's keys in time order).
+    // Adds a key to the object's own time track of `p` (keys stay in time order).
     AnimState& key(AnimProperty p, float time, float value);
-    const AnimTrack* track(AnimProperty p) const;
+    // Adds a key to the time track of `p` on the descendant at `path`.
+    AnimState& childKey(std::string_view path, AnimProperty p, float time, float value);
+    // Adds a key to a track sampled at float parameter `parameter` (at `at`).
+    AnimState& paramKey(std::string_view parameter, AnimProperty p, float at, float value, std::string_view path = {});
+    const AnimTrack* track(AnimProperty p, std::string_view path = {}) const;
+
+private:
+    AnimTrack& trackFor(AnimProperty p, std::string_view path, std::string_view parameter);
 };
 
 enum class AnimConditionMode : uint8_t { If, IfNot, Greater, Less, Trigger };
@@ -132,6 +149,9 @@ public:
     void awake() override;
     void onEnable() override;
     void update() override;
+    void remapReferences(const RefMap& map) override {
+        for (Target& t : targets_) map.remap(t.transform);
+    }
 
 private:
     struct Param {
@@ -153,19 +173,33 @@ private:
     void consumeTriggers(const AnimTransition& t);
     void enter(int stateIndex, float normalizedTime);
     void apply();
-    void captureRest();
+    int resolve(AnimTrack& track);
+    int targetFor(Transform& t);
+    void restore(int target, AnimProperty p, const AnimState& next);
+
+    // An animated object and its rest pose.
+    struct Target {
+        Transform* transform = nullptr;
+        Vec3 restScale{1, 1, 1};
+        Vec3 restPosition{};
+        Vec3 restEuler{};
+        float restAlpha = 1;
+    };
+    // A target's pose being built in one apply pass.
+    struct Pose {
+        Vec3 scale, position, euler;
+        float alpha = 1;
+        uint8_t set = 0;  // bits: 1 scale, 2 position, 4 rotation, 8 alpha
+    };
 
     std::vector<AnimState> states_;
     std::vector<AnimTransition> transitions_;
     std::vector<Param> params_;
+    std::vector<Target> targets_;  // [0] is the own object once resolved
+    std::vector<Pose> poses_;      // one per target, reused every tick
     IKGoal ik_[static_cast<size_t>(AvatarGoal::Count)];
     int current_ = -1;
     float stateTime_ = 0;
-    bool restCaptured_ = false;
-    Vec3 restScale_{1, 1, 1};
-    Vec3 restPosition_{};
-    Vec3 restEuler_{};
-    float restAlpha_ = 1;
 };
 
 }  // namespace eng

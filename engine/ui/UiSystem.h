@@ -11,6 +11,15 @@
 // Without a renderer the window is taken as 1280x720 (headless), so hit
 // testing works in tests; the draw list is then kept by the system itself.
 //
+// Pointers: the top-most raycast target under a press decides (Graphics
+// with raycastTarget, and Selectables' own rects, in draw order). Its
+// nearest interactable Selectable (own object or an ancestor) takes the
+// press; parts of a non-interactable widget let it through to what lies
+// beneath; any other target (a popup's backdrop) swallows it. A press
+// stays with its widget until that pointer is released; a press anywhere
+// but the focused InputField ends its edit. The mouse is ignored while
+// fingers are down (the window echoes the first finger as the mouse).
+//
 //   world.emplaceSystem<Input>();
 //   world.emplaceSystem<UiSystem>();      // before the renderer
 //   world.emplaceSystem<NullRenderer>();

@@ -8,7 +8,10 @@
 // this object's own Transform position, so the game can simply move the
 // object in world space. Put it on an object with a RectTransform, either
 // inside a Canvas or on a root object that also carries a Canvas (which then
-// gives the scale and the draw order).
+// gives the scale and the draw order). The widget's size is its sizeDelta
+// (anchors play no part) and its anchoredPosition shifts it from the
+// projected point; its Transform's local position is not added (with no
+// target that is the followed world position itself).
 #pragma once
 
 #include "engine/core/Math.h"

@@ -99,3 +99,33 @@ TEST(Animator, EnablingReplaysTheIntroAndUnscaledTimeIgnoresPause) {
     a.setEnabled(true);  // starts over
     EXPECT_NEAR(obj.transform().localScale().x, 0, 1e-4f);
 }
+
+TEST(Animator, ChildTracksAndParameterDrivenTracksPoseARig) {
+    UiTestWorld u;
+    auto& rider = u.world.createObject("Rider");
+    auto& body = rider.createChild("Body", {0, 1, 0});
+    auto& arm = body.createChild("Arm");
+    auto& a = rider.addComponent<Animator>();
+    // Lean the body with "right" (-1..1 -> -30..30 degrees), swing the arm over time.
+    a.addState("Ride", 1, true)
+        .paramKey("right", AnimProperty::RotationZ, -1, -30, "Body")
+        .paramKey("right", AnimProperty::RotationZ, 1, 30, "Body")
+        .childKey("Body/Arm", AnimProperty::RotationX, 0, 0)
+        .childKey("Body/Arm", AnimProperty::RotationX, 1, 90)
+        .childKey("Body/Missing", AnimProperty::PositionY, 0, 1);
+    a.addState("Fallen", 1);
+    LogCapture log;
+    a.setFloat("right", 0.5f);
+    u.frame(0.5f);
+    EXPECT_NEAR(body.transform().localEulerAngles().z, 15, 1e-2f);
+    EXPECT_NEAR(arm.transform().localEulerAngles().x, 45, 1e-2f);
+    EXPECT_EQ(log.count("Animator on 'Rider': no child 'Body/Missing' to animate"), 1);
+    a.setFloat("right", -1);
+    u.frame(0.1f);
+    EXPECT_NEAR(body.transform().localEulerAngles().z, 330, 1e-2f);  // -30 as stored in 0..360
+    EXPECT_NEAR(body.transform().localPosition().y, 1, 1e-5f);      // untouched
+    ASSERT_TRUE(a.play("Fallen"));
+    EXPECT_NEAR(body.transform().localEulerAngles().z, 0, 1e-2f);  // back to rest
+    EXPECT_NEAR(arm.transform().localEulerAngles().x, 0, 1e-2f);
+    EXPECT_EQ(log.count("Animator on 'Rider': no child 'Body/Missing' to animate"), 1);
+}
