@@ -74,11 +74,13 @@ void AudioSource::play() {
     }
     rt_.main.setClip(clip);
     pushMain();
-    rt_.main.play();
+    rt_.main.play(rt_.startAt);
+    rt_.startAt = 0;
 }
 
 void AudioSource::stop() {
     rt_.pendingPlay = false;
+    rt_.startAt = 0;
     rt_.main.stop();
     stopOneShots();
 }
@@ -147,7 +149,14 @@ int AudioSource::oneShotsPlaying() const {
 bool AudioSource::isPlaying() const { return clipPlaying() || oneShotsPlaying() > 0; }
 
 float AudioSource::time() const { return rt_.main.time(); }
-void AudioSource::setTime(float seconds) { rt_.main.seek(seconds); }
+void AudioSource::setTime(float seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+    if (rt_.main.state() == VoiceState::Stopped) {
+        rt_.startAt = seconds;
+    } else {
+        rt_.main.seek(seconds);
+    }
+}
 
 float AudioSource::effectiveGain() const {
     if (!rt_.system || !rt_.main.valid()) return 0;

@@ -44,7 +44,7 @@ class AudioSource : public ComponentT<AudioSource>, public AudioEmitter {
     bool isPlaying() const;
     bool clipPlaying() const;  // the main clip alone
     int oneShotsPlaying() const;
-    // s into the main clip.
+    // s into the main clip; set while stopped, the next play() starts there.
     float time() const;
     void setTime(float seconds);
 
@@ -78,6 +78,7 @@ class AudioSource : public ComponentT<AudioSource>, public AudioEmitter {
         std::array<OneShot, kMaxOneShots> shots;
         uint64_t shotSerial = 0;
         bool pendingPlay = false;  // play() before the source woke
+        float startAt = 0;         // s, where the next play() starts (setTime while stopped)
         bool warnedVolume = false;
         bool warnedPitch = false;
         bool warnedNoSystem = false;

@@ -98,9 +98,14 @@ TEST_F(SourceFixture, NonLoopingClipStopsAfterItsLength) {
     aw.run(0.1f);
     EXPECT_FALSE(src.isPlaying());
     EXPECT_FLOAT_EQ(src.time(), 0);
-    // It can be played again from the start.
+    // It can be played again, here from 0.4 s in: 0.1 s are left.
+    src.setTime(0.4f);
     src.play();
+    EXPECT_NEAR(src.time(), 0.4f, 1e-4f);
+    aw.run(0.05f);
     EXPECT_TRUE(src.isPlaying());
+    aw.run(0.07f);
+    EXPECT_FALSE(src.isPlaying());
 }
 
 TEST_F(SourceFixture, LoopingClipWrapsAround) {
