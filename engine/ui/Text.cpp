@@ -38,26 +38,59 @@ Vec2 Text::preferredSize() const {
     return {widest * k, lines * f->lineHeight() * k * lineSpacing};
 }
 
+namespace {
+
+// Calls fn(line) for every line of `s`: split at '\n' and, when maxWidth > 0,
+// wrapped at spaces so each line fits maxWidth bake pixels (a single word
+// wider than that stays whole on its line).
+template <class F>
+void forEachLine(const Font& f, std::string_view s, float maxWidth, F&& fn) {
+    size_t start = 0;
+    for (size_t end = 0; end <= s.size(); ++end) {
+        if (end < s.size() && s[end] != '\n') continue;
+        std::string_view line = s.substr(start, end - start);
+        start = end + 1;
+        if (maxWidth <= 0) {
+            fn(line);
+            continue;
+        }
+        while (!line.empty()) {
+            float w = 0;
+            size_t lastSpace = std::string_view::npos, i = 0, cut = line.size();
+            while (i < line.size()) {
+                size_t at = i;
+                uint32_t cp = Font::nextCodepoint(line, i);
+                if (cp == ' ') lastSpace = at;
+                w += f.glyph(cp).advance;
+                if (w > maxWidth && lastSpace != std::string_view::npos) {
+                    cut = lastSpace;
+                    break;
+                }
+            }
+            fn(line.substr(0, cut));
+            line = cut < line.size() ? line.substr(cut + 1) : std::string_view{};
+        }
+    }
+}
+
+}  // namespace
+
 void Text::relayout(const RectTransform& rt, Font& f) {
     glyphs_.clear();
     const UiRect& r = rt.rect();
     float k = fontSize / f.bakeSize();
     float lh = f.lineHeight() * k * lineSpacing;
-    int lines = 1;
-    for (char ch : text_)
-        if (ch == '\n') ++lines;
-    float blockH = lines * lh;
+    float maxWidth = wrap && k > 0 ? r.width / k : 0;
+    int lines = 0;
+    forEachLine(f, text_, maxWidth, [&](std::string_view) { ++lines; });
+    float blockH = std::max(lines, 1) * lh;
     int a = static_cast<int>(alignment);
     int col = a % 3, row = a / 3;  // col: left/center/right, row: upper/middle/lower
     float top = row == 0 ? r.y + r.height : row == 1 ? r.y + r.height * 0.5f + blockH * 0.5f : r.y + blockH;
     // The baseline sits `ascent` below the line's top, with the gap shared out evenly.
     float baseline = top - (f.ascent() + (lineSpacing - 1) * f.lineHeight() * 0.5f) * k;
 
-    std::string_view s = text_;
-    size_t start = 0;
-    for (size_t end = 0; end <= s.size(); ++end) {
-        if (end < s.size() && s[end] != '\n') continue;
-        std::string_view line = s.substr(start, end - start);
+    forEachLine(f, text_, maxWidth, [&](std::string_view line) {
         float w = f.measure(line) * k;
         float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - w;
         for (size_t i = 0; i < line.size();) {
@@ -72,13 +105,13 @@ void Text::relayout(const RectTransform& rt, Font& f) {
             x += g.advance * k;
         }
         baseline -= lh;
-        start = end + 1;
-    }
+    });
     dirty_ = false;
     laidSize_ = fontSize;
     laidSpacing_ = lineSpacing;
     laidAlign_ = alignment;
     laidBold_ = bold;
+    laidWrap_ = wrap;
     laidRect_ = r;
 }
 
@@ -92,7 +125,7 @@ void Text::emit(UiDrawList& out, const RectTransform& rt, float) {
     if (!f) return;  // missing font file: logged when it was looked for, nothing to draw
     const UiRect& r = rt.rect();
     if (dirty_ || laidSize_ != fontSize || laidSpacing_ != lineSpacing || laidAlign_ != alignment ||
-        laidBold_ != bold || laidRect_.x != r.x || laidRect_.y != r.y || laidRect_.width != r.width ||
+        laidBold_ != bold || laidWrap_ != wrap || laidRect_.x != r.x || laidRect_.y != r.y || laidRect_.width != r.width ||
         laidRect_.height != r.height)
         relayout(rt, *f);
     Color c = drawColor();

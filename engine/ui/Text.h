@@ -1,5 +1,6 @@
 // A text label drawn with a TrueType font (Font.h): size in canvas units,
-// 9-way alignment inside the rect, '\n' starts a new line, no word wrap.
+// 9-way alignment inside the rect, '\n' starts a new line, optional word
+// wrap at spaces to the rect's width.
 // setText() does not allocate when the text is unchanged or fits the
 // storage already held, so per-frame read-outs (the speed) stay allocation
 // free; setInt() formats a whole number without allocating at all.
@@ -31,6 +32,7 @@ public:
     TextAnchor alignment = TextAnchor::MiddleCenter; // placement in the rect, default MiddleCenter
     bool bold = false;                            // DejaVu Sans Bold instead of regular, default false
     float lineSpacing = 1;                        // multiple of the font's line height, default 1
+    bool wrap = false;                            // breaks lines at spaces to fit the rect's width, default false
     bool outline = false;                         // draws an outline around the glyphs, default false
     Color outlineColor = Color::black();          // outline colour, default opaque black
     float outlineWidth = 1.5f;                    // canvas units, outline thickness, default 1.5
@@ -66,6 +68,7 @@ private:
     float laidSize_ = 0, laidSpacing_ = 0;
     TextAnchor laidAlign_ = TextAnchor::MiddleCenter;
     bool laidBold_ = false;
+    bool laidWrap_ = false;
     UiRect laidRect_;
 };
 

@@ -95,3 +95,25 @@ TEST(Text, SetTextKeepsItsStorageWhenItFits) {
     t.setText("5");
     EXPECT_EQ(t.text().data(), storage);
 }
+
+TEST(Text, WrapsAtSpacesToTheRectWidth) {
+    UiTestWorld u;
+    auto& text = u.widget("Caption", {640, 360}, {160, 200}).addComponent<Text>("Watch two more videos to unlock");
+    text.fontSize = 24;
+    text.alignment = TextAnchor::UpperLeft;
+    text.wrap = true;
+    u.frame();
+    const auto& quads = u.renderer.uiDrawList().quads;
+    ASSERT_EQ(quads.size(), 26u);  // the letters, no spaces
+    float maxX = 0, minY = 1e9f, maxY = 0;
+    for (const UiQuad& q : quads)
+        for (const Vec2& p : q.p) maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    EXPECT_LE(maxX, 560 + 160 + 0.5f);  // inside the rect's right edge
+    EXPECT_GT(maxY - minY, 24 * 2.5f);  // at least three lines
+    text.wrap = false;
+    u.frame();
+    maxX = 0;
+    for (const UiQuad& q : u.renderer.uiDrawList().quads)
+        for (const Vec2& p : q.p) maxX = std::max(maxX, p.x);
+    EXPECT_GT(maxX, 560 + 160);  // one long line runs past it
+}
