@@ -1,4 +1,5 @@
 #include "engine/app/AppRunner.h"
+#include "engine/app/HeadlessWorld.h"
 
 #include <chrono>
 #include <cstdio>
@@ -50,16 +51,12 @@ bool addSystems(World& world, AppOptions& o, const GameDescription& g, const std
             o.demo = true;
         }
     }
-    world.emplaceSystem<PhysicsWorld>();
-    world.emplaceSystem<UiSystem>();
+    addStandardSystems(world, window == nullptr, dataDir);
     if (window) {
         auto& gl = world.addSystem(std::make_unique<GlRenderer>(*window));
         if (!gl.ok()) Log::error("the renderer could not start; the window stays empty");
-    } else {
-        world.emplaceSystem<NullRenderer>();
     }
     world.addSystem(std::make_unique<AudioSystem>(AudioSystem::openDevice(o.headless)));
-    world.emplaceSystem<AnalyticsService>(dataDir);
     if (!o.script.empty()) {
         auto& driver = world.emplaceSystem<ScriptDriver>();
         if (!driver.load(o.script)) return false;
