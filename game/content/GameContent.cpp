@@ -1,0 +1,15 @@
+#include "game/content/GameContent.h"
+
+#include "engine/core/Log.h"
+
+GameContent loadGameContent(const std::string& contentDir) {
+    GameContent c;
+    std::string dir = contentDir.empty() ? std::string(".") : contentDir;
+    c.settings = td::GameSettings::load(dir + "/settings.json");
+    c.trucks = td::TruckCatalog::load(dir + "/trucks.json");
+    c.levels = td::LevelCatalog::load(dir + "/levels.json", c.settings.layout.maxSlope);
+    c.opponents = td::OpponentProfiles::load(dir + "/opponents.json");
+    eng::Log::info("content: " + std::to_string(c.trucks.count()) + " trucks, " + std::to_string(c.levels.count()) +
+                   " levels, " + std::to_string(c.opponents.profiles().size()) + " rivals");
+    return c;
+}

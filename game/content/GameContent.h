@@ -1,0 +1,20 @@
+// Everything the scenes are assembled from: the trucks, the levels, the
+// rivals and the race settings, read once at start-up from the content
+// folder. Loading never fails; each part falls back on its own (logged).
+#pragma once
+#include <string>
+
+#include "game/content/GameSettings.h"
+#include "game/content/LevelCatalog.h"
+#include "game/content/OpponentProfiles.h"
+#include "game/content/TruckCatalog.h"
+
+struct GameContent {
+    td::TruckCatalog trucks = td::TruckCatalog::builtIn();
+    td::LevelCatalog levels = td::LevelCatalog::builtIn();
+    td::OpponentProfiles opponents = td::OpponentProfiles::builtIn();
+    td::GameSettings settings;
+};
+
+// Reads settings.json, trucks.json, levels.json and opponents.json from `contentDir`.
+GameContent loadGameContent(const std::string& contentDir);

@@ -1,0 +1,109 @@
+#include "game/content/GameSettings.h"
+
+#include "engine/core/Log.h"
+#include "game/content/JsonFields.h"
+
+namespace td {
+
+namespace {
+
+eng::Vec3 positiveSize(const JsonFields& f, const char* key, eng::Vec3 d, float max) {
+    eng::Vec3 v = f.vec3(key, d);
+    if (v.x <= 0 || v.y <= 0 || v.z <= 0 || v.x > max || v.y > max || v.z > max) {
+        eng::Log::error(f.where() + ": field \"" + key + "\" is out of range; using the default");
+        return d;
+    }
+    return v;
+}
+
+void readRig(const JsonFields& f, TruckRigSettings& r) {
+    r.chassisMass = f.number("chassisMass", r.chassisMass, 20, 5000);
+    r.chassisSize = positiveSize(f, "chassisSize", r.chassisSize, 10);
+    r.chassisDrag = f.number("chassisDrag", r.chassisDrag, 0, 10);
+    r.chassisAngularDrag = f.number("chassisAngularDrag", r.chassisAngularDrag, 0, 20);
+    r.hubMass = f.number("hubMass", r.hubMass, 1, 500);
+    r.wheelMass = f.number("wheelMass", r.wheelMass, 1, 500);
+    r.wheelRadius = f.number("wheelRadius", r.wheelRadius, 0.2f, 1.5f);
+    r.wheelWidth = f.number("wheelWidth", r.wheelWidth, 0.1f, 1.5f);
+    r.wheelFriction = f.number("wheelFriction", r.wheelFriction, 0.1f, 3);
+    r.wheelBase = f.number("wheelBase", r.wheelBase, 1, 6);
+    r.trackHalfWidth = f.number("trackHalfWidth", r.trackHalfWidth, 0.3f, 2);
+    r.axleHeight = f.number("axleHeight", r.axleHeight, -2, 0.5f);
+    r.centerOfMassMarker = f.vec3("centerOfMassMarker", r.centerOfMassMarker);
+    r.suspensionTravel = f.number("suspensionTravel", r.suspensionTravel, 0.01f, 1);
+    r.suspensionForce = f.number("suspensionForce", r.suspensionForce, 100, 1e6f);
+    r.suspensionDamper = f.number("suspensionDamper", r.suspensionDamper, 0, 1e5f);
+    r.steeringSpring = f.number("steeringSpring", r.steeringSpring, 10, 1e7f);
+    r.steeringDamper = f.number("steeringDamper", r.steeringDamper, 0, 1e6f);
+    r.wheelMaxAngularVelocity = f.number("wheelMaxAngularVelocity", r.wheelMaxAngularVelocity, 1, 200);
+}
+
+void readController(const JsonFields& f, ControllerSettings& c) {
+    c.torque = f.number("torque", c.torque, 0, 1e5f);
+    c.angularSpeed = f.number("angularSpeed", c.angularSpeed, 0, 1e4f);
+    c.maxTurnAngle = f.number("MaxTurnAngle", c.maxTurnAngle, 0, 60);
+    c.downForce = f.number("downForce", c.downForce, 0, 1e5f);
+    c.rayDistance = f.number("Raydistance", c.rayDistance, 0, 100);
+    c.skidWidth = f.number("skidWidth", c.skidWidth, 0, 5);
+    c.minPitch = f.number("minPitch", c.minPitch, 0, 1);
+    c.maxPitch = f.number("maxPitch", c.maxPitch, 1, 3);
+    c.allWheelDrive = f.flag("allWheelDrive", c.allWheelDrive);
+    c.allWheelTurn = f.flag("allWheelTurn", c.allWheelTurn);
+    c.allWheelBrake = f.flag("allWheelBrake", c.allWheelBrake);
+}
+
+void readCamera(const JsonFields& f, CameraSettings& c) {
+    c.offset = f.vec3("offset", c.offset);
+    c.movedOffest = f.vec3("movedOffest", c.movedOffest);
+    c.smoothSpeed = f.number("smoothSpeed", c.smoothSpeed, 0, 100);
+    c.pitch = f.number("pitch", c.pitch, -45, 45);
+    c.fieldOfView = f.number("fieldOfView", c.fieldOfView, 20, 100);
+}
+
+void readLayout(const JsonFields& f, RaceLayout& l) {
+    l.finishX = f.number("finishX", l.finishX, 100, 5000);
+    l.playerLaneZ = f.number("playerLaneZ", l.playerLaneZ, -10, 10);
+    l.opponentLaneZ = f.number("opponentLaneZ", l.opponentLaneZ, -10, 10);
+    l.startClearance = f.number("startClearance", l.startClearance, 0.3f, 5);
+    l.startInset = f.number("startInset", l.startInset, 0, 50);
+    l.trackWidth = f.number("trackWidth", l.trackWidth, 2, 40);
+    l.runUp = f.number("runUp", l.runUp, 5, 200);
+    l.runOut = f.number("runOut", l.runOut, 20, 500);
+    l.sampleStep = f.number("sampleStep", l.sampleStep, 0.1f, 5);
+    l.finishZoneSize = positiveSize(f, "finishZoneSize", l.finishZoneSize, 50);
+    l.crownoffset = f.vec3("crownoffset", l.crownoffset);
+    l.nameBoxoffset = f.vec3("nameBoxoffset", l.nameBoxoffset);
+    l.fuelCanHeight = f.number("fuelCanHeight", l.fuelCanHeight, 0, 5);
+    l.speedZoneHeight = f.number("speedZoneHeight", l.speedZoneHeight, 0.5f, 20);
+    l.maxSlope = f.number("maxSlope", l.maxSlope, 0.05f, 1.2f);
+    if (l.playerLaneZ == l.opponentLaneZ) {
+        eng::Log::error(f.where() + ": both lanes lie at the same z; using the default lanes");
+        l.playerLaneZ = RaceLayout{}.playerLaneZ;
+        l.opponentLaneZ = RaceLayout{}.opponentLaneZ;
+    }
+}
+
+}  // namespace
+
+GameSettings GameSettings::load(const std::string& path) {
+    GameSettings s;
+    nlohmann::json doc;
+    if (!readJsonFile(path, doc) || !doc.is_object()) {
+        if (!doc.is_null()) eng::Log::error("content file " + path + " is not an object");
+        eng::Log::error("using the built-in race settings");
+        return s;
+    }
+    JsonFields root(doc, "settings.json");
+    readRig(root.child("rig"), s.rig);
+    readController(root.child("controller"), s.controller);
+    readCamera(root.child("camera"), s.camera);
+    readLayout(root.child("layout"), s.layout);
+    JsonFields ph = root.child("physics");
+    s.physics.gravity = ph.number("gravity", s.physics.gravity, 0, 50);
+    s.physics.substeps = ph.integer("substeps", s.physics.substeps, 1, 16);
+    s.physics.solverIterations = ph.integer("solverIterations", s.physics.solverIterations, 1, 200);
+    s.menuRaceDelay = root.number("menuRaceDelay", s.menuRaceDelay, 0, 30);
+    return s;
+}
+
+}  // namespace td

@@ -1,0 +1,97 @@
+// The numbers a designer tunes for the race scene, read from settings.json:
+// the physical truck rig, the truck controller's editor values, the race
+// camera and the race layout. Every value is range-checked on the way in;
+// a bad or missing value logs an error and keeps its default below.
+#pragma once
+#include <string>
+
+#include "engine/core/Math.h"
+
+namespace td {
+
+// The one physical truck both sides drive. Truck-local axes: x to the right,
+// y up, z forward (the race turns the truck to head along world +X).
+struct TruckRigSettings {
+    float chassisMass = 160;                   // kg, body rigid body, default 160
+    eng::Vec3 chassisSize{1.5f, 0.55f, 3.0f};  // m, chassis collider (width, height, length), default 1.5 x 0.55 x 3
+    float chassisDrag = 0.05f;                 // 1/s, linear drag of the chassis, default 0.05
+    float chassisAngularDrag = 0.8f;           // 1/s, angular drag of the chassis (calms pitching), default 0.8
+    float hubMass = 20;                        // kg, each suspension strut and steering knuckle, default 20
+    float wheelMass = 25;                      // kg, each wheel, default 25
+    float wheelRadius = 0.6f;                  // m, physical tyre radius, default 0.6
+    float wheelWidth = 0.5f;                   // m, physical tyre width, default 0.5
+    float wheelFriction = 1.1f;                // tyre grip coefficient, default 1.1
+    float wheelBase = 2.7f;                    // m, front to rear axle, default 2.7
+    float trackHalfWidth = 0.9f;               // m, wheel centre from the truck's middle (x), default 0.9
+    float axleHeight = -0.55f;                 // m, wheel centre below the chassis origin (y), default -0.55
+    eng::Vec3 centerOfMassMarker{0, -0.45f, 0.1f};  // m, chassis-local centre of mass used while the chassis touches something, default (0, -0.45, 0.1)
+    float suspensionTravel = 0.22f;            // m, each way from rest, default 0.22
+    float suspensionForce = 14000;             // N/m, suspension spring (SuspensionJoints), default 14000
+    float suspensionDamper = 900;              // N*s/m, suspension damper (SuspensionJoints), default 900
+    float steeringSpring = 30000;              // N*m/rad, steering hinge spring to the straight-ahead angle, default 30000
+    float steeringDamper = 600;                // N*m*s/rad, steering hinge damper, default 600
+    float wheelMaxAngularVelocity = 40;        // rad/s, wheel spin cap, default 40
+};
+
+// Editor values of the truck controller and its engine sound.
+struct ControllerSettings {
+    float torque = 1000;          // N*m per driven wheel (the opponent's; the player's comes from upgrades), default 1000
+    float angularSpeed = 800;     // deg/s at full throttle before tuning, default 800
+    float maxTurnAngle = 20;      // deg of steering at full input, default 20
+    float downForce = 500;        // N while grounded (the opponent's), default 500
+    float rayDistance = 10;       // m of the grounded probe before tuning, default 10
+    float skidWidth = 0.5f;       // m, default 0.5
+    float minPitch = 0.7f;        // engine pitch at standstill, default 0.7
+    float maxPitch = 1.9f;        // engine pitch at speed, default 1.9
+    bool allWheelDrive = true;    // default true
+    bool allWheelTurn = false;    // default false
+    bool allWheelBrake = true;    // default true
+};
+
+// The race camera (CarSmoothFollow) and its view.
+struct CameraSettings {
+    eng::Vec3 offset{5, 3.5f, -21};      // m from the player's truck to the camera, default (5, 3.5, -21)
+    eng::Vec3 movedOffest{2.5f, 0, 0};   // m added while steering right / taken while left, default (2.5, 0, 0)
+    float smoothSpeed = 4;               // 1/s, follow rate, default 4
+    float pitch = 6;                     // deg the camera looks down, default 6
+    float fieldOfView = 60;              // deg, default 60
+};
+
+// Where things stand in the race scene.
+struct RaceLayout {
+    float finishX = 420;                 // m, world x of the finish line (every track ends there), default 420
+    float playerLaneZ = -1.5f;           // m, world z the player's truck drives at, default -1.5
+    float opponentLaneZ = 1.5f;          // m, world z the opponent's truck drives at, default 1.5
+    float startClearance = 1.25f;        // m above the ground at the start points (truck origin), default 1.25
+    float startInset = 12;               // m from the track's first metre to the start points, default 12
+    float trackWidth = 7;                // m, width of the driving strip, default 7
+    float runUp = 30;                    // m of flat ground behind the track start, default 30
+    float runOut = 90;                   // m of flat ground past the finish, default 90
+    float sampleStep = 1;                // m between profile points of the track mesh, default 1
+    eng::Vec3 finishZoneSize{3, 10, 8};  // m, finish trigger box, default 3 x 10 x 8
+    eng::Vec3 crownoffset{0, 3.4f, 0};   // m above the leader's truck, default (0, 3.4, 0)
+    eng::Vec3 nameBoxoffset{0, 2.7f, 0}; // m above each truck, default (0, 2.7, 0)
+    float fuelCanHeight = 1.0f;          // m above the ground of a can's centre, default 1
+    float speedZoneHeight = 4;           // m, trigger box height, default 4
+    float maxSlope = 0.5f;               // rise over run a track may have (steeper hills are flattened), default 0.5
+};
+
+struct PhysicsSettings {
+    float gravity = 9.81f;   // m/s^2, default 9.81
+    int substeps = 4;        // Bullet substeps per fixed step, default 4
+    int solverIterations = 30;  // default 30
+};
+
+struct GameSettings {
+    TruckRigSettings rig;
+    ControllerSettings controller;
+    CameraSettings camera;
+    RaceLayout layout;
+    PhysicsSettings physics;
+    float menuRaceDelay = 3;  // s from the drive-now press to the race scene, default 3
+
+    // Reads `path`; a missing or broken file logs an error and gives the defaults.
+    static GameSettings load(const std::string& path);
+};
+
+}  // namespace td
