@@ -13,6 +13,7 @@ public:
     void setSize(const Vec3& s);  // m, each edge > 0 (smaller values are raised to 1 mm, logged)
 
     btCollisionShape* createShape(const Vec3& scale) override;
+    Vec3 shapeCenter() const override { return center_; }
     float volume(const Vec3& scale) const override;
 
 private:

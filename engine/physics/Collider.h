@@ -50,6 +50,8 @@ public:
     virtual btCollisionShape* createShape(const Vec3& scale) = 0;
     // Volume in m^3 for a scale, used to share a body's mass among its colliders.
     virtual float volume(const Vec3& scale) const = 0;
+    // Local offset of the shape's centre from the object's origin (unscaled).
+    virtual Vec3 shapeCenter() const { return {}; }
     // Whether the shape may move with a dynamic body (triangle meshes may not).
     virtual bool movable() const { return true; }
     // Frees data the last created shape pointed into (after the shape is gone).
@@ -66,6 +68,7 @@ private:
     friend class PhysicsWorld;
     friend class BulletWorld;
     friend class RigidBody;
+    friend class WheelCollider;
 
     bool isTrigger_ = false;
     PhysicMaterial material_{};
@@ -78,6 +81,8 @@ private:
     int childIndex_ = -1;                     // index in the body's compound, -1 when not a child
     uint64_t serial_ = 0;                     // registration order, for deterministic ordering
     uint64_t poseVersion_ = 0;                // transform version the shape pose was taken at
+    Vec3 followPos_{};                        // trigger on a body: offset from the body's centre of mass
+    Quat followRot_{};                        // trigger on a body: rotation relative to the body
     bool inWorld_ = false;
 };
 

@@ -17,6 +17,7 @@ public:
     void setDirection(int axis);  // 0 = x, 1 = y, 2 = z
 
     btCollisionShape* createShape(const Vec3& scale) override;
+    Vec3 shapeCenter() const override { return center_; }
     float volume(const Vec3& scale) const override;
 
 private:

@@ -52,6 +52,8 @@ struct JointDrive {
 enum class ConfigurableJointMotion { Locked, Limited, Free };
 
 class Joint : public Component {
+    friend class BulletWorld;
+
 public:
     Joint() = default;
     Joint(const Joint& o);  // copies settings, not the runtime constraint

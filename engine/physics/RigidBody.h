@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -21,6 +22,7 @@ namespace eng {
 class PhysicsWorld;
 class BulletWorld;
 class Collider;
+class WheelCollider;
 
 enum class ForceMode {
     Force,           // N, applied over the next physics step (depends on mass)
@@ -128,6 +130,7 @@ private:
     friend class PhysicsWorld;
     friend class BulletWorld;
     friend class Collider;
+    friend class WheelCollider;
 
     void rebuild(BulletWorld& bw);  // (re)creates the compound and the Bullet body
     void destroyBody(BulletWorld& bw);
@@ -135,8 +138,10 @@ private:
     void applyConstraintsNow();
     void applyCom(const Vec3& newCom);
     void writePoseToBody(const Vec3& pos, const Quat& rot, bool keepVelocity);
-    void preSubstep(float h);
+    void preSubstep(float h, int index, int count);
     void postSubstep(float h);
+    void measureChildren(const Vec3& pos, const Quat& rot);
+    void computeInertia();
     void clearAccumulators();
 
     // Settings.
@@ -167,7 +172,18 @@ private:
     uint64_t serial_ = 0;
     uint64_t syncedVersion_ = 0;         // transform version written by the last pose sync
     uint32_t comVersion_ = 0;            // grows whenever the centre of mass moves
+    struct ChildMass {
+        Vec3 relPos;       // shape centre in the body object's frame, m
+        Quat relRot;       // shape rotation in the body object's frame
+        Vec3 unitInertia;  // principal inertia per kg of the shape
+        float fraction;    // share of the body's mass (by volume)
+    };
+    std::vector<Collider*> children_;    // compound child index -> collider
+    std::vector<ChildMass> childMass_;   // parallel to children_
+    Vec3 moveFrom_{};                    // kinematic move: pose at the start of the step
+    Quat moveFromRot_{};
     int depth_ = 0;                      // hierarchy depth (parents write back first)
+    int groundedWheels_ = 0;             // wheel colliders touching ground this substep
     bool shapeDirty_ = true;
 };
 

@@ -13,6 +13,7 @@ public:
     void setRadius(float r);
 
     btCollisionShape* createShape(const Vec3& scale) override;
+    Vec3 shapeCenter() const override { return center_; }
     float volume(const Vec3& scale) const override;
 
 private:

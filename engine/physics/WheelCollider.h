@@ -81,8 +81,9 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-    // ---- used by the physics layer ----
-    void substep(BulletWorld& bw, float h);
+    // ---- used by the physics layer, each substep ----
+    void probe(BulletWorld& bw);  // ground ray; counts grounded wheels per body
+    void applyForces(float h);    // suspension, traction, spin
 
 private:
     void resetContact();
@@ -105,6 +106,9 @@ private:
     float extension_ = 0;   // m, current distance of the wheel centre below `center`
     bool grounded_ = false;
     WheelHit hit_{};
+    // Probe results for the current substep.
+    Vec3 probeUp_{}, probeForward_{}, probeCentre_{};
+    float probeDistance_ = 0;
 };
 
 }  // namespace eng
