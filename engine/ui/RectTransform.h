@@ -62,6 +62,8 @@ public:
     const UiAffine& toScreen() const { return toScreen_; }
     // The four corners in window pixels, clockwise from top-left on screen.
     void screenCorners(Vec2 out[4]) const;
+    // The rect's centre in window pixels (where a tap hits the widget).
+    Vec2 screenCenter() const { return toScreen_.apply(rect_.center()); }
     // Whether a window-pixel point lies on the widget (rotation respected).
     bool containsScreenPoint(Vec2 windowPx) const;
     // Window pixels -> the own rect's local canvas units (relative to the pivot).

@@ -184,7 +184,22 @@ void UiSystem::visitCanvas(Canvas& c, UiDrawList* list) {
     visitChildren(obj, root, root, rootToScreen_, list);
 }
 
+// Widgets that woke before the system was added never registered: pick them up once.
+void UiSystem::adoptExisting(World& world) {
+    if (adopted_) return;
+    adopted_ = true;
+    for (const auto& o : world.objects()) {
+        if (o->isTemplate() || o->isDestroyed()) continue;
+        for (const auto& comp : o->components()) {
+            if (!comp->isActiveAndEnabled()) continue;
+            if (auto* c = dynamic_cast<Canvas*>(comp.get())) addCanvas(*c);
+            if (auto* s = dynamic_cast<Selectable*>(comp.get())) addSelectable(*s);
+        }
+    }
+}
+
 void UiSystem::pass(World& world, UiDrawList* list) {
+    adoptExisting(world);
     refreshViewport(world);
     sortCanvases();
     hits_.clear();

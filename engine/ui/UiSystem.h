@@ -103,6 +103,7 @@ private:
     };
 
     void refreshViewport(World& world);
+    void adoptExisting(World& world);
     void sortCanvases();
     // One layout pass over every canvas; with a list it also emits the quads.
     void pass(World& world, UiDrawList* list);
@@ -135,6 +136,7 @@ private:
     double unscaledTime_ = 0;
     bool badViewportLogged_ = false;
     bool lateOrderLogged_ = false;
+    bool adopted_ = false;
     uint64_t framesAtBegin_ = 0;  // renderer frame count when this frame began
 };
 

@@ -203,3 +203,17 @@ TEST(UiSystem, AddedAfterTheRendererSaysSo) {
     w.step(0.016f);
     EXPECT_EQ(log.count("UI: the UI system was added after the renderer; widgets are drawn one frame late"), 1);
 }
+
+TEST(UiSystem, PicksUpWidgetsThatWokeBeforeIt) {
+    World w;
+    w.emplaceSystem<Input>();
+    auto& canvas = Canvas::create(w, "Canvas");
+    auto& rt = RectTransform::create(canvas.gameObject(), "Bar", {100, 100}, {50, 50}, {0, 0}, {0, 0});
+    rt.gameObject().addComponent<Image>();
+    w.step(0.016f);  // everything is awake, with no UI system to register with
+    auto& ui = w.emplaceSystem<UiSystem>();
+    w.step(0.016f);
+    EXPECT_EQ(ui.drawList().quads.size(), 1u);
+    EXPECT_NEAR(rt.screenCenter().x, 100, 1e-3f);
+    EXPECT_NEAR(rt.screenCenter().y, 620, 1e-3f);
+}
