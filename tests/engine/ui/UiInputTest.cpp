@@ -273,3 +273,33 @@ TEST(InputField, TakesTypedTextBackspaceAndEndsOnReturn) {
     EXPECT_FALSE(field.isFocused());
     EXPECT_EQ(ended, "Zorro");
 }
+
+TEST(InputField, CaretKeysEditInTheMiddle) {
+    UiTestWorld u;
+    auto& obj = u.widget("Name", {640, 360}, {300, 40});
+    auto& field = obj.addComponent<InputField>();
+    int changes = 0;
+    field.onValueChanged.push_back([&](const std::string&) { ++changes; });
+    u.frame();
+    field.setTextWithoutNotify("Bil");
+    field.activate();
+    auto tap = [&](Key k) {
+        u.input.setKey(k, true);
+        u.frame();
+        u.input.setKey(k, false);
+        u.frame();
+    };
+    tap(Key::Left);
+    u.input.addText("l");
+    u.frame();
+    EXPECT_EQ(field.text(), "Bill");
+    tap(Key::Home);
+    tap(Key::Delete);
+    EXPECT_EQ(field.text(), "ill");
+    tap(Key::End);
+    u.input.addText("\ty");  // control characters are not text
+    u.frame();
+    EXPECT_EQ(field.text(), "illy");
+    EXPECT_EQ(field.caretPosition(), 4u);
+    EXPECT_EQ(changes, 3);
+}

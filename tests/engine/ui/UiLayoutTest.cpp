@@ -109,6 +109,15 @@ TEST(Image, HorizontalFillCutsTheTextureToo) {
     EXPECT_EQ(q.texture, photo.get());  // the override wins
     EXPECT_FLOAT_EQ(q.uv[1].x, 0.5f);
     EXPECT_FLOAT_EQ(q.uv[0].x, 0.0f);
+
+    // A square picture in a 100x100 rect stretched to 200 wide keeps its shape, centred.
+    img.fillMethod = FillMethod::None;
+    img.preserveAspect = true;
+    img.gameObject().getComponent<RectTransform>()->sizeDelta = {200, 100};
+    u.frame();
+    const UiQuad& fit = u.renderer.uiDrawList().quads.at(0);
+    EXPECT_NEAR(fit.p[0].x, 590, 1e-3f);
+    EXPECT_NEAR(fit.p[2].x, 690, 1e-3f);
 }
 
 TEST(UiSystem, DrawsInHierarchyOrderAndHidesInactiveSubtrees) {
