@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 
 namespace eng {
@@ -43,7 +46,25 @@ bool Renderer::worldToScreen(const Vec3& world, Vec2& out) const {
     return cam && cam->worldToScreen(world, viewportSize(), out);
 }
 
+void Renderer::adoptExisting(World& world) {
+    for (const auto& obj : world.objects()) {
+        if (obj->isTemplate() || obj->isDestroyed() || !obj->activeInHierarchy()) continue;
+        for (const auto& comp : obj->components()) {
+            Component* c = comp.get();
+            if (!c->isActiveAndEnabled()) continue;
+            if (auto* cam = dynamic_cast<Camera*>(c)) add(cam);
+            else if (auto* l = dynamic_cast<Light*>(c)) add(l);
+            else if (auto* m = dynamic_cast<MeshRenderer*>(c)) add(m);
+            else if (auto* p = dynamic_cast<ParticleSystem*>(c)) add(p);
+        }
+    }
+}
+
 void Renderer::afterUpdate(World& world) {
+    if (!scanned_) {
+        scanned_ = true;
+        adoptExisting(world);
+    }
     renderFrame(world);
     ++stats_.frames;
 }

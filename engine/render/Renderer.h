@@ -3,8 +3,9 @@
 // enabled lights, then the particle systems, then the UI draw list (filled by
 // the UI system earlier in the frame), and presents it.
 //
-// Components register themselves in onEnable and leave in onDisable, so the
-// renderer must be added to the World before the scene's objects are woken.
+// Components register themselves in onEnable and leave in onDisable. Ones
+// that were enabled before the renderer joined the World are picked up by a
+// one-time scan of the World's objects on the renderer's first frame.
 //
 // NullRenderer (headless) keeps the same lists and a viewport of 1280x720,
 // so UI layout, projection and worldToScreen work without a GPU.
@@ -102,6 +103,8 @@ private:
     std::vector<MeshRenderer*> meshRenderers_;
     std::vector<ParticleSystem*> particleSystems_;
     std::string screenshotPath_;
+    bool scanned_ = false;
+    void adoptExisting(World& world);
 };
 
 }  // namespace eng

@@ -37,6 +37,7 @@ struct WindowSettings {
     bool hidden = false;     // never shown (offscreen rendering, tests), default off
     bool highDpi = true;     // drawable at the display's full resolution, default on
     int msaaSamples = 4;     // multisampling of the renderer's frame buffer, 0..8, default 4
+    bool preferGles = false; // try an OpenGL ES 3.0 context before desktop GL 3.3, default off
 };
 
 class SdlWindow : public System {

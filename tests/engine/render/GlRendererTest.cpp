@@ -24,6 +24,7 @@ namespace {
 
 class GlScene : public ::testing::Test {
 protected:
+    virtual bool wantGles() const { return false; }
     void SetUp() override {
         std::string why;
         if (!testdisplay::ensureDisplay(why)) GTEST_SKIP() << "no display for GL tests: " << why;
@@ -34,7 +35,9 @@ protected:
         ws.hidden = true;
         ws.vsync = false;
         if (getenv("RENDER_TEST_MSAA")) ws.msaaSamples = atoi(getenv("RENDER_TEST_MSAA"));
+        ws.preferGles = wantGles();
         if (!window.open(ws)) GTEST_SKIP() << "no OpenGL 3.3 / ES 3.0 context on this display";
+        if (window.isGles() != wantGles()) GTEST_SKIP() << "the display offers no context of the wanted kind";
         world = std::make_unique<World>();
         world->emplaceSystem<Input>();
         renderer = &world->addSystem(std::make_unique<GlRenderer>(window));
@@ -189,7 +192,7 @@ TEST_F(GlScene, DirectionalShadowDarkensTheGroundUnderABox) {
     EXPECT_LT(shadowed, 0.35f);
 }
 
-TEST_F(GlScene, PointLightOnlyLightsWithinItsRange) {
+TEST_F(GlScene, PointAndSpotLightsOnlyLightWhatTheyReach) {
     addCamera({0, 0, -10}, Color(0, 0, 0));
     addBox({-2.5f, 0, 0}, Color::white());
     addBox({2.5f, 0, 0}, Color::white());
@@ -205,6 +208,22 @@ TEST_F(GlScene, PointLightOnlyLightsWithinItsRange) {
     ASSERT_TRUE(renderer->worldToScreen({2.5f, 0, -0.5f}, b));
     EXPECT_GT(t.pixel(int(a.x), int(a.y)).r, 0.5f);
     EXPECT_LT(t.pixel(int(b.x), int(b.y)).r, 0.02f);
+
+    // A headlight: a spot beside the right box aimed at it lights it; a spot
+    // aimed away lights nothing.
+    lamp.setActive(false);
+    auto& head = world->createObject("Headlight", {2.5f, 0, -3});
+    auto& spot = head.addComponent<Light>();
+    spot.type = LightType::Spot;
+    spot.range = 10;
+    spot.spotAngle = 40;
+    spot.intensity = 2;
+    Texture t2 = frame();
+    EXPECT_LT(t2.pixel(int(a.x), int(a.y)).r, 0.02f);
+    EXPECT_GT(t2.pixel(int(b.x), int(b.y)).r, 0.5f);
+    head.transform().setEulerAngles({0, 180, 0});
+    Texture t3 = frame();
+    EXPECT_LT(t3.pixel(int(b.x), int(b.y)).r, 0.02f);
 }
 
 }  // namespace
@@ -250,6 +269,26 @@ TEST_F(GlScene, SideViewTrackShowsItsSoilFaceAndGrassTopToTheCamera) {
     EXPECT_GT(g.g, g.r) << "grass is green";
     EXPECT_GT(g.g, g.b);
     EXPECT_GE(renderer->stats().particlesDrawn, 9);  // about 10 per second
+}
+
+}  // namespace
+
+namespace {
+
+// The same shaders behind the "#version 300 es" header, on an ES 3.0 context.
+class GlesScene : public GlScene {
+protected:
+    bool wantGles() const override { return true; }
+};
+
+TEST_F(GlesScene, ShadersBuildAndDrawOnOpenGlEs3) {
+    addCamera({0, 0, -5}, Color(0, 0, 1));
+    addBox({0, 0, 0}, Color(1, 0, 0));
+    addSun({30, 0, 0});
+    Texture t = frame();
+    EXPECT_GT(t.pixel(160, 90).r, 0.6f);
+    EXPECT_LT(t.pixel(160, 90).b, 0.05f);
+    expectColor(t, 5, 5, {0, 0, 1});
 }
 
 }  // namespace

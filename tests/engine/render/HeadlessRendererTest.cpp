@@ -125,3 +125,24 @@ TEST_F(Headless, TemplateCopiesOfCamerasRegisterOnInstantiate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeadlessLateRenderer, PicksUpComponentsEnabledBeforeItJoined) {
+    World world;
+    auto& cam = world.createObject("cam").addComponent<Camera>();
+    world.createObject("box").addComponent<MeshRenderer>(MeshFactory::box(), nullptr);
+    auto& off = world.createObject("off");
+    off.addComponent<Light>();
+    off.setActive(false);
+    world.step(0.02f);
+    auto& r = world.emplaceSystem<NullRenderer>();
+    world.step(0.02f);
+    EXPECT_EQ(r.mainCamera(), &cam);
+    EXPECT_EQ(r.meshRenderers().size(), 1u);
+    EXPECT_TRUE(r.lights().empty()) << "inactive objects stay out";
+    off.setActive(true);
+    EXPECT_EQ(r.lights().size(), 1u);
+}
+
+}  // namespace
