@@ -66,7 +66,7 @@ bool pack(const std::vector<unsigned char>& data, float px, int size, std::vecto
 
 std::shared_ptr<Font> Font::load(const std::string& path, float px) {
     if (!(px >= 4 && px <= 256)) {
-        Log::error("Font bake size " + std::to_string(px) + " out of range 4..256, using 40");
+        Log::error("Font bake size " + std::to_string(px) + " out of range 4..256, using 48");
         px = kDefaultBakeSize;
     }
     std::vector<unsigned char> data;

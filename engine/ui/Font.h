@@ -22,7 +22,7 @@ public:
         bool valid = false;
     };
 
-    static constexpr float kDefaultBakeSize = 40.0f;  // px, glyph height the atlas is baked at
+    static constexpr float kDefaultBakeSize = 48.0f;  // px, glyph height the atlas is baked at (fits 512x512)
     static constexpr const char* kRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
