@@ -100,7 +100,7 @@ void ConfigurableJoint::configure() {
         else
             c->setLimit(i, 1, -1);
     }
-    const float limits[3][2] = {{lowAngularX_, highAngularX_},
+    const float limits[3][2] = {{-highAngularX_, -lowAngularX_},  // x in Bullet's sense
                                 {-angularYLimit_, angularYLimit_},
                                 {-angularZLimit_, angularZLimit_}};
     for (int i = 0; i < 3; ++i) {
@@ -120,7 +120,7 @@ void ConfigurableJoint::configure() {
         c->setEquilibriumPoint(dof, target);
     };
     drive(1, yDrive_, motion_[1], targetPosition_.y);
-    drive(3, angularXDrive_, motion_[3], targetAngleX_ * kDeg2Rad);
+    drive(3, angularXDrive_, motion_[3], kBulletAngleSign * targetAngleX_ * kDeg2Rad);
 }
 
 // Caps a drive at its maximum force by softening it for this substep.
@@ -145,7 +145,7 @@ void ConfigurableJoint::preSubstep(float) {
     };
     btVector3 yAxis = fa.getBasis().getColumn(1), xAxis = fa.getBasis().getColumn(0);
     soften(1, yDrive_, constraint_->getRelativePivotPosition(1) - targetPosition_.y, (vOwn - vCon).dot(yAxis));
-    soften(3, angularXDrive_, constraint_->getAngle(0) - targetAngleX_ * kDeg2Rad,
+    soften(3, angularXDrive_, constraint_->getAngle(0) - kBulletAngleSign * targetAngleX_ * kDeg2Rad,
            (ownBody_->bulletBody()->getAngularVelocity() - wCon).dot(xAxis));
 }
 
@@ -158,7 +158,7 @@ float ConfigurableJoint::currentY() const {
 float ConfigurableJoint::currentAngleX() const {
     if (!constraint_) return 0;
     constraint_->calculateTransforms();
-    return constraint_->getAngle(0) * kRad2Deg;
+    return kBulletAngleSign * constraint_->getAngle(0) * kRad2Deg;
 }
 
 }  // namespace eng

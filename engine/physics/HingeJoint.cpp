@@ -7,11 +7,6 @@
 
 namespace eng {
 
-namespace {
-// Bullet's motor drives the angle of the second body against the first one's frame.
-constexpr float kMotorSign = 1.0f;
-}  // namespace
-
 void HingeJoint::setUseMotor(bool u) {
     useMotor_ = u;
     settingsChanged();
@@ -22,7 +17,7 @@ void HingeJoint::setMotor(const JointMotor& m) {
     motor_.force = std::isfinite(m.force) ? std::max(m.force, 0.0f) : 0.0f;
     if (!std::isfinite(motor_.targetVelocity)) motor_.targetVelocity = 0;
     if (!constraint_) return;
-    constraint_->setTargetVelocity(3, kMotorSign * motor_.targetVelocity * kDeg2Rad);
+    constraint_->setTargetVelocity(3, kBulletAngleSign * motor_.targetVelocity * kDeg2Rad);
     constraint_->setMaxMotorForce(3, motor_.force);
 }
 
@@ -39,7 +34,7 @@ void HingeJoint::setSpring(const JointSpring& s) {
     if (!constraint_) return;
     constraint_->setStiffness(3, spring_.spring);
     constraint_->setDamping(3, spring_.damper);
-    constraint_->setEquilibriumPoint(3, std::clamp(spring_.targetPosition, -180.0f, 180.0f) * kDeg2Rad);
+    constraint_->setEquilibriumPoint(3, kBulletAngleSign * std::clamp(spring_.targetPosition, -180.0f, 180.0f) * kDeg2Rad);
 }
 
 void HingeJoint::setUseLimits(bool u) {
@@ -61,7 +56,7 @@ void HingeJoint::configure() {
         float lo = std::clamp(limits_.min, -180.0f, 180.0f) * kDeg2Rad;
         float hi = std::clamp(limits_.max, -180.0f, 180.0f) * kDeg2Rad;
         if (lo > hi) std::swap(lo, hi);
-        c->setLimit(3, lo, hi);
+        c->setLimit(3, -hi, -lo);  // in Bullet's sense
         c->setBounce(3, std::clamp(limits_.bounciness, 0.0f, 1.0f));
     } else {
         c->setLimit(3, 1, -1);  // free
@@ -83,7 +78,7 @@ void HingeJoint::preSubstep(float) {
 float HingeJoint::angle() const {
     if (!constraint_) return 0;
     constraint_->calculateTransforms();
-    return constraint_->getAngle(0) * kRad2Deg;
+    return kBulletAngleSign * constraint_->getAngle(0) * kRad2Deg;
 }
 
 float HingeJoint::velocity() const {

@@ -88,6 +88,8 @@ public:
     uint64_t serial() const { return serial_; }
 
 protected:
+    // Bullet measures the angles about the joint's x axis the other way round.
+    static constexpr float kBulletAngleSign = -1.0f;
     // Sets limits, motors and springs on a fresh constraint.
     virtual void configure() = 0;
     // The joint frame's basis in the joint object's local space (x = axis).

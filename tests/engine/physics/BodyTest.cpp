@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsFixture.h"
+#include "engine/core/Log.h"
 #include "engine/physics/SphereCollider.h"
 
 using namespace eng;
@@ -15,4 +16,211 @@ TEST_F(BodyTest, FreeFallDropsAboutFourPointNineMetresInOneSecond) {
     EXPECT_NEAR(rb.position().y, 100 - 4.905f, 0.05f);
     EXPECT_NEAR(rb.velocity().y, -9.81f, 0.05f);
     EXPECT_NEAR(rb.transform().position().y, rb.position().y, 1e-5f);
+}
+
+TEST_F(BodyTest, KinematicBodyIgnoresGravityFollowsItsTransformAndStaysPutWhenReleased) {
+    RigidBody& rb = box({0, 10, 0});
+    rb.setIsKinematic(true);
+    steps(25);
+    EXPECT_FLOAT_EQ(rb.position().y, 10);
+    rb.transform().setPosition({3, 20, 0});
+    steps(5);
+    EXPECT_FLOAT_EQ(rb.position().x, 3);
+    EXPECT_FLOAT_EQ(rb.position().y, 20);
+    rb.setIsKinematic(false);
+    steps(1);
+    EXPECT_NEAR(rb.position().x, 3, 1e-4f);
+    EXPECT_NEAR(rb.position().y, 20, 0.01f);  // starts falling from where it was put, at rest
+    EXPECT_LT(rb.velocity().y, 0);
+}
+
+TEST_F(BodyTest, BoxRestsOnTheGround) {
+    ground(0);
+    RigidBody& rb = box({0, 2, 0});
+    steps(150);
+    EXPECT_NEAR(rb.position().y, 0.5f, 0.03f);
+    EXPECT_LT(rb.velocity().length(), 0.05f);
+}
+
+struct ForceCase {
+    ForceMode mode;
+    float expectedSpeed;  // after one 0.02 s step, mass 2, input 10 along x
+};
+
+class ForceModeTest : public PhysicsFixture, public ::testing::WithParamInterface<ForceCase> {};
+
+TEST_P(ForceModeTest, ChangesVelocityByTheModesRule) {
+    physics->setGravity({0, 0, 0});
+    RigidBody& rb = box({0, 0, 0}, {1, 1, 1}, 2);
+    steps(1);
+    rb.addForce({10, 0, 0}, GetParam().mode);
+    steps(1);
+    EXPECT_NEAR(rb.velocity().x, GetParam().expectedSpeed, 1e-3f);
+    steps(1);  // forces act for one step only
+    EXPECT_NEAR(rb.velocity().x, GetParam().expectedSpeed, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTest,
+                         ::testing::Values(ForceCase{ForceMode::Force, 0.1f}, ForceCase{ForceMode::Acceleration, 0.2f},
+                                           ForceCase{ForceMode::Impulse, 5.0f},
+                                           ForceCase{ForceMode::VelocityChange, 10.0f}));
+
+TEST_F(BodyTest, TorqueSpinsAboutTheWorldAxisAndRelativeTorqueAboutTheLocalOne) {
+    physics->setGravity({0, 0, 0});
+    RigidBody& a = box({0, 0, 0});
+    RigidBody& b = box({5, 0, 0});
+    a.setAngularDrag(0);
+    b.setAngularDrag(0);
+    b.transform().setRotation(Quat::euler(0, 90, 0));  // local x is world -z
+    steps(1);
+    a.addTorque({0, 0, 1}, ForceMode::VelocityChange);
+    b.addRelativeTorque({1, 0, 0}, ForceMode::VelocityChange);
+    steps(1);
+    EXPECT_NEAR(a.angularVelocity().z, 1, 1e-3f);
+    EXPECT_NEAR(b.angularVelocity().z, -1, 1e-3f);
+}
+
+TEST_F(BodyTest, MovingTheCentreOfMassDoesNotMoveTheBody) {
+    physics->setGravity({0, 0, 0});
+    RigidBody& rb = box({1, 2, 3});
+    steps(2);
+    EXPECT_NEAR(rb.centerOfMass().y, 0, 1e-5f);
+    rb.setCenterOfMass({0, -0.4f, 0.2f});
+    steps(5);
+    EXPECT_NEAR(rb.position().x, 1, 1e-5f);
+    EXPECT_NEAR(rb.position().y, 2, 1e-5f);
+    EXPECT_NEAR(rb.position().z, 3, 1e-5f);
+    EXPECT_NEAR(rb.worldCenterOfMass().y, 1.6f, 1e-5f);
+    rb.setCenterOfMass({0, 0, 0});
+    steps(1);
+    EXPECT_NEAR(rb.position().y, 2, 1e-5f);
+}
+
+TEST_F(BodyTest, LowCentreOfMassKeepsATallBoxUpright) {
+    ground(0);
+    RigidBody& rb = box({0, 1.01f, 0}, {0.5f, 2, 0.5f}, 10);
+    rb.setCenterOfMass({0, -0.9f, 0});
+    rb.transform().setRotation(Quat::euler(0, 0, 25));
+    steps(150);
+    EXPECT_LT(angleBetween(rb.rotation(), Quat::identity()), 3.0f);
+}
+
+TEST_F(BodyTest, SettingTheTransformTeleportsAndKeepsTheVelocity) {
+    RigidBody& rb = box({0, 100, 0});
+    steps(10);
+    Vec3 v = rb.velocity();
+    rb.transform().setPosition({50, 10, 0});
+    steps(1);
+    EXPECT_NEAR(rb.position().x, 50, 1e-4f);
+    EXPECT_NEAR(rb.position().y, 10 + v.y * 0.02f, 0.05f);
+    EXPECT_NEAR(rb.velocity().y, v.y - 9.81f * 0.02f, 0.01f);
+    rb.setPosition({-5, 10, 0});
+    EXPECT_FLOAT_EQ(rb.transform().position().x, -5);
+}
+
+TEST_F(BodyTest, FrozenRotationIsAboutTheBodysOwnAxes) {
+    physics->setGravity({0, 0, 0});
+    RigidBody& rb = box({0, 0, 0});
+    rb.setAngularDrag(0);
+    rb.transform().setRotation(Quat::euler(0, 90, 0));  // local x along world -z
+    steps(1);
+    rb.setAngularVelocity({0, 0, 3});  // spin about local x
+    rb.setConstraints(RigidbodyConstraints::FreezeRotationX);
+    EXPECT_NEAR(rb.angularVelocity().length(), 0, 1e-4f);
+    rb.addTorque({0, 0, 5});   // about local x: no effect
+    rb.addTorque({0, 5, 0});   // about local y: spins
+    steps(5);
+    EXPECT_NEAR(rb.angularVelocity().z, 0, 1e-4f);
+    EXPECT_GT(rb.angularVelocity().y, 0.1f);
+    rb.setConstraints(RigidbodyConstraints::None);  // replaced whole
+    rb.addTorque({0, 0, 5});
+    steps(1);
+    EXPECT_GT(std::fabs(rb.angularVelocity().z), 0.01f);
+}
+
+TEST_F(BodyTest, FrozenPositionsHoldAlongWorldAxes) {
+    RigidBody& rb = box({0, 10, 0});
+    rb.setConstraints(RigidbodyConstraints::FreezePositionY);
+    rb.addForce({5, 0, 0}, ForceMode::VelocityChange);
+    steps(10);
+    EXPECT_NEAR(rb.position().y, 10, 1e-4f);
+    EXPECT_GT(rb.position().x, 0.5f);
+}
+
+TEST_F(BodyTest, AngularSpeedIsCappedAtTheMaximum) {
+    physics->setGravity({0, 0, 0});
+    RigidBody& rb = box({0, 0, 0});
+    rb.setMaxAngularVelocity(10);
+    steps(1);
+    rb.setAngularVelocity({0, 100, 0});
+    steps(1);
+    EXPECT_NEAR(rb.angularVelocity().length(), 10, 0.1f);
+}
+
+TEST_F(BodyTest, DeactivatedBodyLeavesTheWorldAndComesBackWhereItWas) {
+    RigidBody& rb = box({0, 10, 0});
+    steps(5);
+    float y = rb.position().y;
+    rb.gameObject().setActive(false);
+    EXPECT_FALSE(rb.inWorld());
+    EXPECT_EQ(physics->bodyCount(), 0);
+    RaycastHit hit;
+    EXPECT_FALSE(physics->raycast({0, 20, 0}, {0, -1, 0}, hit));
+    steps(20);
+    EXPECT_FLOAT_EQ(rb.position().y, y);
+    rb.gameObject().setActive(true);
+    EXPECT_TRUE(rb.inWorld());
+    EXPECT_TRUE(physics->raycast({0, 20, 0}, {0, -1, 0}, hit));
+    steps(1);
+    EXPECT_LT(rb.position().y, y);
+}
+
+TEST_F(BodyTest, TimeScaleZeroStopsTheSimulation) {
+    RigidBody& rb = box({0, 10, 0});
+    world.time().timeScale = 0;
+    steps(20);
+    EXPECT_FLOAT_EQ(rb.position().y, 10);
+    EXPECT_EQ(physics->stepCount(), 0u);
+}
+
+TEST_F(BodyTest, InvalidSettingsAreLoggedAndReplaced) {
+    LogCapture log;
+    RigidBody& rb = box({0, 0, 0});
+    rb.setMass(-3);
+    EXPECT_GT(rb.mass(), 0);
+    rb.setMaxAngularVelocity(NAN);
+    EXPECT_GT(rb.maxAngularVelocity(), 0);
+    physics->setGravity({NAN, 0, 0});
+    EXPECT_FLOAT_EQ(physics->gravity().y, -9.81f);
+    EXPECT_GE(log.lines().size(), 3u);
+}
+
+namespace {
+std::vector<Vec3> runStack(int frames) {
+    Prefs prefs;
+    Application app("/tmp/truckduel-physics-test", "physics.test");
+    World w;
+    w.setPrefs(&prefs);
+    w.setApp(&app);
+    w.emplaceSystem<PhysicsWorld>();
+    GameObject& g = w.createObject("Ground", {0, -0.5f, 0});
+    g.addComponent<BoxCollider>().setSize({50, 1, 50});
+    std::vector<RigidBody*> bodies;
+    for (int i = 0; i < 6; ++i) {
+        GameObject& o = w.createObject("B", {0.1f * static_cast<float>(i), 0.6f + 1.05f * static_cast<float>(i), 0});
+        o.addComponent<BoxCollider>();
+        bodies.push_back(&o.addComponent<RigidBody>());
+        o.transform().setRotation(Quat::euler(0, 7.0f * static_cast<float>(i), 3));
+    }
+    for (int f = 0; f < frames; ++f) w.step(0.02f);
+    std::vector<Vec3> out;
+    for (RigidBody* b : bodies) out.push_back(b->position());
+    return out;
+}
+}  // namespace
+
+TEST(BodyDeterminism, SameInputsGiveTheSameResults) {
+    auto a = runStack(120), b = runStack(120);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]);
 }
