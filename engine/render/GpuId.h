@@ -12,7 +12,10 @@ class GpuId {
 public:
     GpuId() : value_(next()) {}
     GpuId(const GpuId&) : value_(next()) {}
-    GpuId& operator=(const GpuId&) { return *this; }  // keeps its own identity
+    GpuId& operator=(const GpuId&) {
+        value_ = next();
+        return *this;
+    }
     uint64_t value() const { return value_; }
 
 private:

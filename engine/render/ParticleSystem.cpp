@@ -35,7 +35,20 @@ ParticleSystem::ParticleSystem(const ParticleSystem& o)
 
 int ParticleSystem::cap() const { return std::clamp(maxParticles, 0, kHardCap); }
 
-void ParticleSystem::awake() { particles_.reserve(static_cast<size_t>(cap())); }
+void ParticleSystem::awake() {
+    particles_.reserve(static_cast<size_t>(cap()));
+    static uint64_t systems = 0;
+    rng_ = 0x9E3779B97F4A7C15ull * ++systems;
+}
+
+float ParticleSystem::random01() {
+    // splitmix64: tiny, fast and good enough for spray directions.
+    uint64_t z = (rng_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return float(z >> 40) / float(1 << 24);
+}
 
 void ParticleSystem::onEnable() {
     if (auto* r = world().findSystem<Renderer>()) r->add(this);
@@ -73,12 +86,11 @@ void ParticleSystem::emit(int count) {
 }
 
 void ParticleSystem::emitOne(const Vec3& origin, const Quat& rot) {
-    Random& rnd = world().random();
     // A direction inside the cone: uniform over the cap's solid angle.
     float half = std::clamp(coneAngle, 0.0f, 180.0f) * kDeg2Rad;
-    float cosT = 1 - rnd.range(0.0f, 1.0f) * (1 - std::cos(half));
+    float cosT = 1 - random01() * (1 - std::cos(half));
     float sinT = std::sqrt(std::max(0.0f, 1 - cosT * cosT));
-    float phi = rnd.range(0.0f, 2 * kPi);
+    float phi = random01() * 2 * kPi;
     Vec3 local{sinT * std::cos(phi), sinT * std::sin(phi), cosT};
     Particle p;
     p.position = origin;

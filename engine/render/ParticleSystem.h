@@ -8,6 +8,10 @@
 // emits `emissionRate` per second until it ends; a looping system starts the
 // next cycle at once, a one-shot one stops emitting. stop() ends emission at
 // once; the particles already out live their lifetime unless cleared.
+//
+// Emission directions come from the system's own random stream (seeded per
+// system from a process-wide counter), never from the World's generator, so
+// the game's seeded random draws do not depend on which effects are playing.
 #pragma once
 
 #include <cstdint>
@@ -76,6 +80,9 @@ private:
     bool autoPlayed_ = false;
     float cycleTime_ = 0;
     float emitCarry_ = 0;  // fractional particles owed by the emission rate
+    // Own random stream, so effects never shift the game's random draws.
+    uint64_t rng_ = 0;
+    float random01();
 };
 
 }  // namespace eng

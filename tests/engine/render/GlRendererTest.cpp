@@ -292,3 +292,38 @@ TEST_F(GlesScene, ShadersBuildAndDrawOnOpenGlEs3) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GlScene, TexturesShowTheirTopRowOnTopOnMeshesAndInTheUi) {
+    addCamera({0, 0, -2}, Color(0, 0, 0));
+    auto tex = std::make_shared<Texture>();
+    tex->resize(4, 4, Color(0, 1, 0));  // green ...
+    for (int x = 0; x < 4; ++x) tex->setPixel(x, 0, Color(1, 0, 0)), tex->setPixel(x, 1, Color(1, 0, 0));  // ... red top half
+    tex->filterLinear = false;
+    auto mat = Material::make(Color::white(), false);
+    mat->texture = tex;
+    world->createObject("Sign").addComponent<MeshRenderer>(MeshFactory::quad({1, 1}), mat);
+    UiQuad q;
+    q.p[0] = {0, 0};
+    q.p[1] = {40, 0};
+    q.p[2] = {40, 40};
+    q.p[3] = {0, 40};
+    q.uv[0] = {0, 0};
+    q.uv[1] = {1, 0};
+    q.uv[2] = {1, 1};
+    q.uv[3] = {0, 1};
+    q.color = Color::white();
+    q.texture = tex.get();
+    renderer->uiDrawList().quads.push_back(q);
+    Texture t = frame();
+    Vec2 top, bottom;
+    ASSERT_TRUE(renderer->worldToScreen({0, 0.3f, 0}, top));
+    ASSERT_TRUE(renderer->worldToScreen({0, -0.3f, 0}, bottom));
+    expectColor(t, int(top.x), int(top.y), {1, 0, 0}, 0.02f);
+    expectColor(t, int(bottom.x), int(bottom.y), {0, 1, 0}, 0.02f);
+    expectColor(t, 20, 5, {1, 0, 0}, 0.02f);
+    expectColor(t, 20, 35, {0, 1, 0}, 0.02f);
+}
+
+}  // namespace

@@ -128,6 +128,11 @@ TEST(Texture, PixelAccessIsBoundsCheckedAndSolidFills) {
     // A copy is a different GPU resource.
     Texture copy = *t;
     EXPECT_NE(copy.gpuId.value(), t->gpuId.value());
+    // Assigning over a texture makes it a new GPU resource even when the
+    // revision numbers happen to match.
+    uint64_t before = copy.gpuId.value();
+    copy = *Texture::solid(1, 1, Color::black());
+    EXPECT_NE(copy.gpuId.value(), before);
 }
 
 }  // namespace

@@ -120,3 +120,22 @@ TEST_F(Particles, PlayOnAwakeOffWaitsAndCopiesStartEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Particles, EmissionLeavesTheGamesRandomStreamAlone) {
+    world.random().seed(42);
+    ps.emissionRate = 500;
+    run(0.5f);
+    ASSERT_GT(ps.particleCount(), 100);
+    int afterEffects = world.random().range(0, 1000000);
+    world.random().seed(42);
+    EXPECT_EQ(world.random().range(0, 1000000), afterEffects);
+    // Directions stay inside the 25 degree cone around forward (+z).
+    for (const Particle& p : ps.particles()) {
+        Vec3 d = p.velocity.normalized();
+        EXPECT_GE(d.z, std::cos(25 * kDeg2Rad) - 1e-4f);
+    }
+}
+
+}  // namespace
