@@ -73,6 +73,7 @@ GlBackend::GlBackend(bool gles, int msaaSamples) : gles_(gles) {
 }
 
 GlBackend::~GlBackend() {
+    if (!glContextAlive()) return;
     releaseTargets();
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);

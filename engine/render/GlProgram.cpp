@@ -28,7 +28,7 @@ GLuint compile(const std::string& name, GLenum stage, const char* header, const 
 }  // namespace
 
 GlProgram::~GlProgram() {
-    if (id_) glDeleteProgram(id_);
+    if (id_ && glContextAlive()) glDeleteProgram(id_);
 }
 
 bool GlProgram::build(const std::string& name, const char* header, const char* vertex, const char* fragment) {

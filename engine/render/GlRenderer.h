@@ -18,8 +18,10 @@ class GlBackend;
 
 class GlRenderer : public Renderer {
 public:
-    // The window must be open (its GL context current) for the renderer's
-    // whole life. If GL set-up fails, `ok()` is false, a line is logged and
+    // The window must be open (its GL context current) while frames are
+    // drawn. At shutdown the window may go first: the renderer then frees
+    // nothing on the GPU (the context took it all) and never touches the
+    // window again. If GL set-up fails, `ok()` is false, a line is logged and
     // frames are skipped (the game keeps running).
     explicit GlRenderer(SdlWindow& window);
     ~GlRenderer() override;

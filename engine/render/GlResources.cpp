@@ -17,6 +17,7 @@ GlResources::GlResources() {
 }
 
 GlResources::~GlResources() {
+    if (!glContextAlive()) return;
     for (auto& [id, g] : meshes_) release(g);
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
     glDeleteTextures(1, &white_);
