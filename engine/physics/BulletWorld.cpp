@@ -99,6 +99,8 @@ BulletWorld::BulletWorld(PhysicsWorld& owner) : owner_(owner) {
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
     dynamics_->getSolverInfo().m_numIterations = owner.solverIterations();
     dynamics_->getSolverInfo().m_splitImpulse = 1;
+    // Push overlapping shapes apart without adding velocity, however deep.
+    dynamics_->getSolverInfo().m_splitImpulsePenetrationThreshold = -1.0f;
     dynamics_->setGravity(toBt(owner.gravity()));
     gContactAddedCallback = combineMaterials;
 }

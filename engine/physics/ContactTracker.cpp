@@ -13,7 +13,9 @@
 namespace eng {
 
 namespace {
-constexpr float kContactSlop = 0.005f;  // m, solid contacts count from this separation down
+// Solid contacts count from the moment Bullet keeps a point for the pair (it
+// starts slowing the bodies a few mm before they touch); triggers from overlap.
+constexpr float kContactSlop = 0.05f;  // m
 
 bool keyLess(const ContactTracker::Record& x, const ContactTracker::Record& y) {
     if (x.keyA != y.keyA) return x.keyA < y.keyA;
