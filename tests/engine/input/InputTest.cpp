@@ -270,3 +270,31 @@ TEST(Input, KeyNames) {
 
 }  // namespace
 }  // namespace eng
+
+#include "AllocationCounter.h"
+
+namespace eng {
+namespace {
+
+TEST(Input, FramesDoNotAllocateOnceRunning) {
+    World w;
+    Input& in = w.emplaceSystem<Input>();
+    in.overrideAxis("Jump", 1);
+    auto frame = [&](int i) {
+        in.setKey(Key::Right, i % 2 == 0);
+        in.setMousePosition({float(i), 0});
+        in.touchBegin(i % 3, {1, 2});
+        in.touchMove(i % 3, {3, 4});
+        in.touchEnd((i + 1) % 3, {5, 6});
+        float sum = in.getAxis("Horizontal") + in.getAxis("Vertical") + in.getAxis("Jump") + in.getAxis("Mouse X");
+        EXPECT_GE(sum, -10);
+        in.frameEnd(w);
+    };
+    for (int i = 0; i < 10; ++i) frame(i);  // warm up
+    alloc_count::Scope scope;
+    for (int i = 10; i < 100; ++i) frame(i);
+    EXPECT_EQ(scope.allocations(), 0);
+}
+
+}  // namespace
+}  // namespace eng

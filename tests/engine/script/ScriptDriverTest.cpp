@@ -358,3 +358,21 @@ TEST(ScriptDriver, LogCaptureOutlivingTheDriverKeepsWorking) {
     Log::info("still captured");
     EXPECT_TRUE(later.contains("still captured"));
 }
+
+#include "../input/AllocationCounter.h"
+
+TEST(ScriptDriver, PollingPendingExpectationsDoesNotAllocate) {
+    ScriptTestWorld g;
+    g.prefs.setString("PlayerName", "a name longer than short-string storage");
+    g.driver.loadText(R"(at 0 expect active Canvas/Result within 100
+expect pref string PlayerName "someone else entirely, also long" within 100
+expect text HUD/Speed "99" within 100 | expect fill Fuel 0.9 within 100
+expect log "never written" within 100 | expect pref int TotalCash 5 within 100
+at 50 click Accel
+)");
+    g.frames(10);  // warm up: the statements at 0 ran and wait
+    ASSERT_EQ(g.driver.pendingExpectations(), 6);
+    alloc_count::Scope scope;
+    for (int i = 0; i < 50; ++i) g.driver.frameBegin(g.world);
+    EXPECT_EQ(scope.allocations(), 0);
+}

@@ -1,0 +1,2 @@
+#define ALLOCATION_COUNTER_OPERATORS
+#include "AllocationCounter.h"
