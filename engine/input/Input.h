@@ -72,6 +72,8 @@ public:
     // ---- queries (valid for the current frame) ----
     // Unknown axis names read 0 (logged once per name).
     float getAxis(std::string_view name) const;
+    // A named axis read as a button: held while the axis is not 0 ("Jump").
+    bool getButton(std::string_view name) const { return getAxis(name) != 0; }
     bool getKey(Key k) const { return keys_[idx(k)] || keyDown_[idx(k)]; }
     bool getKeyDown(Key k) const { return keyDown_[idx(k)]; }
     bool getKeyUp(Key k) const { return keyUp_[idx(k)]; }

@@ -155,8 +155,10 @@ TEST(Input, VerticalFromStickUpAndTriggers) {
 TEST(Input, JumpFromSpaceOrPadA) {
     Input in;
     EXPECT_EQ(in.getAxis("Jump"), 0);
+    EXPECT_FALSE(in.getButton("Jump"));
     in.setPadButton(PadButton::A, true);
     EXPECT_EQ(in.getAxis("Jump"), 1);
+    EXPECT_TRUE(in.getButton("Jump"));
     in.resetPad();
     EXPECT_EQ(in.getAxis("Jump"), 0);
     in.setKey(Key::Space, true);
