@@ -267,6 +267,7 @@ void RigidBody::writePoseToBody(const Vec3& pos, const Quat& rot, bool keepVeloc
         body_->setAngularVelocity(btVector3(0, 0, 0));
     }
     body_->activate(true);
+    if (world_ && body_->getBroadphaseHandle()) world_->bullet().dynamics().updateSingleAabb(body_);
 }
 
 // ---------------------------------------------------------------- substeps

@@ -23,6 +23,9 @@ protected:
         physics = &world.emplaceSystem<eng::PhysicsWorld>();
     }
 
+    // Wakes the components added so far (as the frame loop does at its start).
+    void wake() { world.flushPending(); }
+
     // Runs n frames of one fixed step each.
     void steps(int n) {
         for (int i = 0; i < n; ++i) world.step(0.02f);
