@@ -1,5 +1,7 @@
 // Once a scene runs, drawing and simulating a frame must not touch the heap:
 // counts operator new calls over steady-state frames (headless and GL).
+// Every form of new/delete is replaced so the pairs stay consistent (the GL
+// driver's own C++ code allocates through them too).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -23,13 +25,34 @@ std::atomic<bool> gCounting{false};
 std::atomic<long> gAllocations{0};
 }  // namespace
 
+// Address-sanitizer builds keep their own allocator (the driver's libraries
+// would mix the two); the counting tests skip there.
+#if defined(__SANITIZE_ADDRESS__)
+#define COUNTING_ALLOCATOR 0
+#else
+#define COUNTING_ALLOCATOR 1
 void* operator new(std::size_t n) {
     if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, std::align_val_t a) {
+    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+    std::size_t al = static_cast<std::size_t>(a);
+    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 using namespace eng;
 
@@ -78,6 +101,7 @@ long allocationsOverFrames(World& w, Renderer& r, SceneParts& parts) {
 }
 
 TEST(FrameAllocation, HeadlessFramesDoNotAllocate) {
+    if (!COUNTING_ALLOCATOR) GTEST_SKIP() << "sanitizer build";
     World w;
     auto& r = w.emplaceSystem<NullRenderer>();
     SceneParts parts;
@@ -86,6 +110,7 @@ TEST(FrameAllocation, HeadlessFramesDoNotAllocate) {
 }
 
 TEST(FrameAllocation, GlFramesDoNotAllocate) {
+    if (!COUNTING_ALLOCATOR) GTEST_SKIP() << "sanitizer build";
     std::string why;
     if (!testdisplay::ensureDisplay(why)) GTEST_SKIP() << why;
     Log::setQuiet(true);
