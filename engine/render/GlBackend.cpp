@@ -238,7 +238,7 @@ void GlBackend::render(const Renderer& r, int w, int h, int shadowMapSize, Rende
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         meshProgram_.use();
-        setFrameUniforms(r, dir, viewProj, lightViewProj, camPos, shadows);
+        setFrameUniforms(r, dir, viewProj, lightViewProj, camPos);
         for (const DrawItem& d : opaque_) drawItem(d, shadows, st);
         if (!transparent_.empty()) {
             std::sort(transparent_.begin(), transparent_.end(),
@@ -387,7 +387,7 @@ void GlBackend::drawSky(const Camera& cam) {
 }
 
 void GlBackend::setFrameUniforms(const Renderer& r, const Light* dir, const Mat4& viewProj,
-                                 const Mat4& lightViewProj, const Vec3& camPos, bool shadows) {
+                                 const Mat4& lightViewProj, const Vec3& camPos) {
     GlProgram::set(mu_.viewProj, viewProj);
     GlProgram::set(mu_.lightViewProj, lightViewProj);
     GlProgram::set(mu_.ambient, Vec3(r.ambientColor.r, r.ambientColor.g, r.ambientColor.b));
@@ -405,7 +405,6 @@ void GlBackend::setFrameUniforms(const Renderer& r, const Light* dir, const Mat4
         GlProgram::set(mu_.dirToLight, toLight);
         GlProgram::set(mu_.dirColor, Vec3(c.r, c.g, c.b));
     }
-    (void)shadows;
     float pos[4 * Renderer::kMaxLocalLights] = {}, col[4 * Renderer::kMaxLocalLights] = {};
     float dirs[4 * Renderer::kMaxLocalLights] = {}, cone[4 * Renderer::kMaxLocalLights] = {};
     for (int i = 0; i < localCount_; ++i) {

@@ -72,7 +72,7 @@ private:
     void shadowPass(const Mat4& lightViewProj, RenderStats& stats);
     void drawSky(const Camera& cam);
     void setFrameUniforms(const Renderer& r, const Light* dir, const Mat4& viewProj, const Mat4& lightViewProj,
-                          const Vec3& camPos, bool shadows);
+                          const Vec3& camPos);
     void drawItem(const DrawItem& d, bool shadowsOn, RenderStats& stats);
     void drawParticles(const Renderer& r, const Camera& cam, const Mat4& viewProj, RenderStats& stats);
     void drawUi(const Renderer& r, int w, int h, RenderStats& stats);

@@ -2,6 +2,8 @@
 // software rasteriser under a virtual X display) and checks the pixels.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -349,6 +351,34 @@ TEST(GlShutdown, WindowAddedBeforeTheRendererMayGoFirst) {
     world.reset();  // systems go in order: the window (and its context) first
     Log::setQuiet(false);
     SUCCEED();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GlScene, FramesFollowTheWindowSizeAndF11TogglesFullScreen) {
+    addCamera({0, 0, -5}, Color(0, 0, 1));
+    Texture t = frame();
+    EXPECT_EQ(t.width, 320);
+    SDL_SetWindowSize(window.sdlWindow(), 200, 120);
+    Texture t2 = frame();
+    EXPECT_EQ(t2.width, int(renderer->viewportSize().x));
+    EXPECT_EQ(t2.height, int(renderer->viewportSize().y));
+    EXPECT_EQ(t2.width, 200);
+    expectColor(t2, 100, 60, {0, 0, 1});
+
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_F11;
+    window.handleEvent(e, *world);
+    EXPECT_TRUE(window.fullscreen());
+    e.key.repeat = 1;  // held key: no flicker
+    window.handleEvent(e, *world);
+    EXPECT_TRUE(window.fullscreen());
+    e.key.repeat = 0;
+    window.handleEvent(e, *world);
+    EXPECT_FALSE(window.fullscreen());
 }
 
 }  // namespace
