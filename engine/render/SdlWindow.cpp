@@ -157,6 +157,12 @@ void SdlWindow::swap() {
     if (window_) SDL_GL_SwapWindow(window_);
 }
 
+void SdlWindow::setTextInput(bool on) {
+    if (!window_) return;
+    if (on) SDL_StartTextInput();
+    else SDL_StopTextInput();
+}
+
 void SdlWindow::setFullscreen(bool on) {
     if (!window_ || on == fullscreen_) return;
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {

@@ -63,6 +63,9 @@ public:
     void frameBegin(World& world) override { pump(world); }
 
     void swap();
+    // Text events are on from the start on desktops; on touch devices
+    // starting text input raises the on-screen keyboard.
+    void setTextInput(bool on);
     void setFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
     void setTitle(const std::string& title);
