@@ -1,0 +1,14 @@
+// The --autoplay driver: presses the accelerate pedal of the race controller
+// as soon as the controller exists and keeps it held for the whole race, just
+// as a player with a finger on the pedal would. When the press is not held
+// (before the input component is ready, or after a refill let a refused
+// press through again) it presses again. If the tank runs dry the held press
+// stays accepted, so with the out-of-fuel popup up it simply keeps holding.
+#pragma once
+
+#include "engine/scene/Component.h"
+
+class AutoPilot : public eng::ComponentT<AutoPilot> {
+public:
+    void update() override;
+};
