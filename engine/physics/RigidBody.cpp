@@ -111,7 +111,7 @@ void RigidBody::computeInertia() {
     inertia_ = {std::max(sum[0][0], floor), std::max(sum[1][1], floor), std::max(sum[2][2], floor)};
 }
 
-void RigidBody::rebuild(BulletWorld& bw) {
+void RigidBody::rebuild(BulletWorld& bw, const Vec3* newCom) {
     Vec3 pos = transform().position();
     Quat rot = transform().rotation();
     Vec3 lin = velocity_, ang = angularVelocity_;
@@ -129,6 +129,7 @@ void RigidBody::rebuild(BulletWorld& bw) {
         bw.dynamics().removeRigidBody(body_);
     }
     measureChildren(pos, rot);
+    if (newCom) com_ = *newCom;
     computeInertia();
 
     delete compound_;
@@ -141,6 +142,10 @@ void RigidBody::rebuild(BulletWorld& bw) {
         compound_->addChildShape(toBt(childMass_[i].relPos - com_, childMass_[i].relRot), c->shape_);
     }
     btCollisionShape* shape = children_.empty() ? static_cast<btCollisionShape*>(&emptyShape()) : compound_;
+    // One collider centred on the centre of mass needs no compound around it.
+    directShape_ = children_.size() == 1 && (childMass_[0].relPos - com_).sqrLength() < 1e-12f &&
+                   angleBetween(childMass_[0].relRot, Quat::identity()) < 1e-3f;
+    if (directShape_) shape = children_[0]->shape_;
     if (!body_) {
         btRigidBody::btRigidBodyConstructionInfo ci(mass_, nullptr, shape, toBt(inertia_));
         ci.m_linearDamping = 0;
@@ -234,6 +239,10 @@ void RigidBody::applyConstraintsNow() {
 void RigidBody::applyCom(const Vec3& newCom) {
     if (!body_) {
         com_ = newCom;
+        return;
+    }
+    if (directShape_ && world_) {  // an off-centre mass needs the compound
+        rebuild(world_->bullet(), &newCom);
         return;
     }
     const btTransform t = body_->getWorldTransform();

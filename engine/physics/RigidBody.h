@@ -132,7 +132,8 @@ private:
     friend class Collider;
     friend class WheelCollider;
 
-    void rebuild(BulletWorld& bw);  // (re)creates the compound and the Bullet body
+    // (Re)creates the compound and the Bullet body; newCom replaces the centre of mass.
+    void rebuild(BulletWorld& bw, const Vec3* newCom = nullptr);
     void destroyBody(BulletWorld& bw);
     void applyMassProperties();
     void applyConstraintsNow();
@@ -185,6 +186,7 @@ private:
     int depth_ = 0;                      // hierarchy depth (parents write back first)
     int groundedWheels_ = 0;             // wheel colliders touching ground this substep
     bool shapeDirty_ = true;
+    bool directShape_ = false;           // a single centred collider used without a compound
 };
 
 }  // namespace eng

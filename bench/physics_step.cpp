@@ -1,0 +1,247 @@
+// Cost of one physics step (0.02 s, the game's fixed step) with two trucks,
+// each a chassis on four wheel bodies turned by motorised hinges, driving on
+// a 1.2 km hilly triangle-mesh track. Once through the engine's physics layer
+// (a World stepping its PhysicsWorld), once on Bullet directly with the same
+// bodies, joints, substeps and solver settings, so the layer's overhead shows.
+#include <benchmark/benchmark.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CylinderCollider.h"
+#include "engine/physics/HingeJoint.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Prefs.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
+namespace {
+
+constexpr float kTrackLength = 1200;  // m
+constexpr float kTrackWidth = 12;     // m
+constexpr float kSegment = 0.5f;      // m between cross sections
+constexpr float kStep = 0.02f;        // s
+constexpr int kSubsteps = 4;
+constexpr int kIterations = 20;
+constexpr float kWheelRadius = 0.6f;
+constexpr float kTargetSpeed = 1000;  // deg/s
+constexpr float kTorque = 1100;       // N*m
+constexpr int kLapSteps = 3000;       // steps before the trucks are put back at the start
+
+float trackHeight(float z) { return 3.0f * std::sin(z / 40.0f) + 1.0f * std::sin(z / 11.0f); }
+
+void trackMesh(std::vector<float>& xyz, std::vector<int>& idx) {
+    int n = static_cast<int>(kTrackLength / kSegment);
+    for (int i = 0; i <= n; ++i) {
+        float z = static_cast<float>(i) * kSegment;
+        float y = trackHeight(z);
+        for (float x : {-kTrackWidth / 2, kTrackWidth / 2}) xyz.insert(xyz.end(), {x, y, z});
+    }
+    for (int i = 0; i < n; ++i) {
+        int a = 2 * i, b = a + 1, c = a + 2, d = a + 3;
+        idx.insert(idx.end(), {a, c, b, b, c, d});
+    }
+}
+
+const float kCorners[4][3] = {{-1.3f, -0.4f, 1.5f}, {1.3f, -0.4f, 1.5f}, {-1.3f, -0.4f, -1.5f}, {1.3f, -0.4f, -1.5f}};
+
+// ---------------------------------------------------------------- through the layer
+
+struct LayerScene {
+    eng::Prefs prefs;
+    eng::Application app{"/tmp/truckduel-bench", "bench.physics"};
+    eng::World world;
+    std::vector<eng::RigidBody*> chassis;
+    std::vector<eng::HingeJoint*> motors;
+    std::vector<eng::Vec3> starts;
+
+    LayerScene() {
+        world.setPrefs(&prefs);
+        world.setApp(&app);
+        auto& physics = world.emplaceSystem<eng::PhysicsWorld>();
+        physics.setSubsteps(kSubsteps);
+        physics.setSolverIterations(kIterations);
+        std::vector<float> xyz;
+        std::vector<int> idx;
+        trackMesh(xyz, idx);
+        std::vector<eng::Vec3> v;
+        for (size_t i = 0; i < xyz.size(); i += 3) v.push_back({xyz[i], xyz[i + 1], xyz[i + 2]});
+        std::vector<uint32_t> tri(idx.begin(), idx.end());
+        world.createObject("Track").addComponent<eng::MeshCollider>().setMesh(std::move(v), std::move(tri));
+        for (int k = 0; k < 2; ++k) addTruck({k == 0 ? -3.0f : 3.0f, trackHeight(5) + 1.3f, 5});
+        world.flushPending();
+    }
+
+    void addTruck(const eng::Vec3& pos) {
+        eng::GameObject& root = world.createObject("Truck", pos);
+        root.createChild("Body Collider", {0, 0.2f, 0}).addComponent<eng::BoxCollider>().setSize({2.0f, 0.8f, 4.0f});
+        auto& rb = root.addComponent<eng::RigidBody>();
+        rb.setMass(1200);
+        chassis.push_back(&rb);
+        starts.push_back(pos);
+        for (auto& c : kCorners) {
+            eng::GameObject& w = root.createChild("Wheel", {c[0], c[1], c[2]});
+            auto& cyl = w.addComponent<eng::CylinderCollider>();
+            cyl.setDirection(0);
+            cyl.setRadius(kWheelRadius);
+            cyl.setHeight(0.5f);
+            cyl.setMaterial({1.0f, 0});
+            w.addComponent<eng::RigidBody>().setMass(40);
+            auto& h = w.addComponent<eng::HingeJoint>();
+            h.setAxis({1, 0, 0});
+            h.setConnectedBody(&rb);
+            h.setUseMotor(true);
+            motors.push_back(&h);
+        }
+    }
+
+    void step() {
+        for (eng::HingeJoint* h : motors) {  // as the truck controller does every step
+            eng::JointMotor m = h->motor();
+            m.targetVelocity = kTargetSpeed;
+            m.force = kTorque;
+            h->setMotor(m);
+        }
+        world.step(kStep);
+    }
+
+    void reset() {
+        for (size_t i = 0; i < chassis.size(); ++i) {
+            chassis[i]->transform().setPositionAndRotation(starts[i], eng::Quat::identity());
+            chassis[i]->setVelocity({});
+            chassis[i]->setAngularVelocity({});
+        }
+    }
+};
+
+void BM_LayerStep(benchmark::State& state) {
+    LayerScene scene;
+    int n = 0;
+    for (auto _ : state) {
+        if (++n % kLapSteps == 0) {
+            state.PauseTiming();
+            scene.reset();
+            state.ResumeTiming();
+        }
+        scene.step();
+    }
+    state.counters["chassis_z"] = scene.chassis[0]->position().z;
+}
+BENCHMARK(BM_LayerStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// ---------------------------------------------------------------- Bullet alone
+
+struct RawScene {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<float> xyz;
+    std::vector<int> idx;
+    std::unique_ptr<btTriangleIndexVertexArray> meshData;
+    std::unique_ptr<btBvhTriangleMeshShape> trackShape;
+    std::unique_ptr<btCollisionObject> track;
+    btBoxShape bodyBox{btVector3(1.0f, 0.4f, 2.0f)};
+    btCylinderShapeX wheelShape{btVector3(0.25f, kWheelRadius, kWheelRadius)};
+    std::vector<std::unique_ptr<btCompoundShape>> compounds;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> hinges;
+    std::vector<btRigidBody*> chassis;
+    std::vector<btTransform> starts;
+
+    RawScene() {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.getSolverInfo().m_numIterations = kIterations;
+        world.getSolverInfo().m_splitImpulse = 1;
+        trackMesh(xyz, idx);
+        meshData = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(idx.size() / 3), idx.data(),
+                                                                3 * sizeof(int), static_cast<int>(xyz.size() / 3),
+                                                                xyz.data(), 3 * sizeof(float));
+        trackShape = std::make_unique<btBvhTriangleMeshShape>(meshData.get(), true, true);
+        track = std::make_unique<btCollisionObject>();
+        track->setCollisionShape(trackShape.get());
+        track->setFriction(0.8f);
+        world.addCollisionObject(track.get());
+        for (int k = 0; k < 2; ++k) addTruck(btVector3(k == 0 ? -3.0f : 3.0f, trackHeight(5) + 1.3f, 5));
+    }
+
+    btRigidBody* addBody(float mass, btCollisionShape* shape, const btTransform& xf) {
+        btVector3 inertia;
+        shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, shape, inertia);
+        auto body = std::make_unique<btRigidBody>(ci);
+        body->setWorldTransform(xf);
+        body->setActivationState(DISABLE_DEACTIVATION);
+        body->setFriction(0.8f);
+        world.addRigidBody(body.get());
+        bodies.push_back(std::move(body));
+        return bodies.back().get();
+    }
+
+    void addTruck(const btVector3& pos) {
+        auto compound = std::make_unique<btCompoundShape>(false);
+        compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.2f, 0)), &bodyBox);
+        btTransform xf(btQuaternion::getIdentity(), pos);
+        btRigidBody* c = addBody(1200, compound.get(), xf);
+        compounds.push_back(std::move(compound));
+        chassis.push_back(c);
+        starts.push_back(xf);
+        for (auto& k : kCorners) {
+            btVector3 off(k[0], k[1], k[2]);
+            btRigidBody* w = addBody(40, &wheelShape, btTransform(btQuaternion::getIdentity(), pos + off));
+            btTransform fa(btQuaternion::getIdentity(), off), fb = btTransform::getIdentity();
+            auto h = std::make_unique<btGeneric6DofSpring2Constraint>(*c, *w, fa, fb, RO_XYZ);
+            for (int i = 0; i < 3; ++i) h->setLimit(i, 0, 0);
+            h->setLimit(3, 1, -1);
+            h->setLimit(4, 0, 0);
+            h->setLimit(5, 0, 0);
+            h->enableMotor(3, true);
+            world.addConstraint(h.get(), true);
+            hinges.push_back(std::move(h));
+        }
+    }
+
+    void step() {
+        const float h = kStep / kSubsteps;
+        for (auto& c : hinges) {
+            c->setTargetVelocity(3, -kTargetSpeed * SIMD_RADS_PER_DEG);
+            c->setMaxMotorForce(3, kTorque);
+        }
+        for (int i = 0; i < kSubsteps; ++i) world.stepSimulation(h, 0, h);
+    }
+
+    void reset() {
+        for (size_t i = 0; i < chassis.size(); ++i) {
+            chassis[i]->setWorldTransform(starts[i]);
+            chassis[i]->setLinearVelocity(btVector3(0, 0, 0));
+            chassis[i]->setAngularVelocity(btVector3(0, 0, 0));
+        }
+    }
+};
+
+void BM_RawBulletStep(benchmark::State& state) {
+    RawScene scene;
+    int n = 0;
+    for (auto _ : state) {
+        if (++n % kLapSteps == 0) {
+            state.PauseTiming();
+            scene.reset();
+            state.ResumeTiming();
+        }
+        scene.step();
+    }
+    state.counters["chassis_z"] = scene.chassis[0]->getWorldTransform().getOrigin().z();
+}
+BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
