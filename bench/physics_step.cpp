@@ -59,6 +59,7 @@ struct LayerScene {
     eng::Application app{"/tmp/truckduel-bench", "bench.physics"};
     eng::World world;
     std::vector<eng::RigidBody*> chassis;
+    std::vector<eng::RigidBody*> all;
     std::vector<eng::HingeJoint*> motors;
     std::vector<eng::Vec3> starts;
 
@@ -85,6 +86,7 @@ struct LayerScene {
         auto& rb = root.addComponent<eng::RigidBody>();
         rb.setMass(1200);
         chassis.push_back(&rb);
+        all.push_back(&rb);
         starts.push_back(pos);
         for (auto& c : kCorners) {
             eng::GameObject& w = root.createChild("Wheel", {c[0], c[1], c[2]});
@@ -93,7 +95,9 @@ struct LayerScene {
             cyl.setRadius(kWheelRadius);
             cyl.setHeight(0.5f);
             cyl.setMaterial({1.0f, 0});
-            w.addComponent<eng::RigidBody>().setMass(40);
+            auto& wrb = w.addComponent<eng::RigidBody>();
+            wrb.setMass(40);
+            all.push_back(&wrb);
             auto& h = w.addComponent<eng::HingeJoint>();
             h.setAxis({1, 0, 0});
             h.setConnectedBody(&rb);
@@ -112,11 +116,18 @@ struct LayerScene {
         world.step(kStep);
     }
 
+    // Back to the start; the wheels, children of the chassis, come along.
     void reset() {
-        for (size_t i = 0; i < chassis.size(); ++i) {
+        for (size_t i = 0; i < chassis.size(); ++i)
             chassis[i]->transform().setPositionAndRotation(starts[i], eng::Quat::identity());
-            chassis[i]->setVelocity({});
-            chassis[i]->setAngularVelocity({});
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (i % 5) {
+                auto& c = kCorners[i % 5 - 1];
+                all[i]->transform().setLocalPosition({c[0], c[1], c[2]});
+                all[i]->transform().setLocalRotation(eng::Quat::identity());
+            }
+            all[i]->setVelocity({});
+            all[i]->setAngularVelocity({});
         }
     }
 };
@@ -155,7 +166,7 @@ struct RawScene {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> hinges;
     std::vector<btRigidBody*> chassis;
-    std::vector<btTransform> starts;
+    std::vector<btTransform> bodyStarts;
 
     RawScene() {
         world.setGravity(btVector3(0, -9.81f, 0));
@@ -183,6 +194,7 @@ struct RawScene {
         body->setFriction(0.8f);
         world.addRigidBody(body.get());
         bodies.push_back(std::move(body));
+        bodyStarts.push_back(xf);
         return bodies.back().get();
     }
 
@@ -193,7 +205,6 @@ struct RawScene {
         btRigidBody* c = addBody(1200, compound.get(), xf);
         compounds.push_back(std::move(compound));
         chassis.push_back(c);
-        starts.push_back(xf);
         for (auto& k : kCorners) {
             btVector3 off(k[0], k[1], k[2]);
             btRigidBody* w = addBody(40, &wheelShape, btTransform(btQuaternion::getIdentity(), pos + off));
@@ -219,10 +230,11 @@ struct RawScene {
     }
 
     void reset() {
-        for (size_t i = 0; i < chassis.size(); ++i) {
-            chassis[i]->setWorldTransform(starts[i]);
-            chassis[i]->setLinearVelocity(btVector3(0, 0, 0));
-            chassis[i]->setAngularVelocity(btVector3(0, 0, 0));
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            bodies[i]->setWorldTransform(bodyStarts[i]);
+            bodies[i]->setInterpolationWorldTransform(bodyStarts[i]);
+            bodies[i]->setLinearVelocity(btVector3(0, 0, 0));
+            bodies[i]->setAngularVelocity(btVector3(0, 0, 0));
         }
     }
 };

@@ -181,9 +181,12 @@ void BulletWorld::removeBody(RigidBody& rb) {
     std::vector<Collider*> orphans;
     for (Collider* c : colliders_)
         if (c->body_ == &rb) orphans.push_back(c);
-    for (Collider* c : orphans) detachCollider(*c);
+    rb.destroyBody(*this);  // the compound goes first, so no rebuild per collider
     rb.children_.clear();
-    rb.destroyBody(*this);
+    for (Collider* c : orphans) {
+        c->childIndex_ = -1;
+        detachCollider(*c);
+    }
     // Orphans go to the next body up, or become static.
     for (Collider* c : orphans) attachCollider(*c, &rb);
     rb.world_ = nullptr;

@@ -8,7 +8,6 @@
 #include "engine/physics/Collider.h"
 
 class btTriangleIndexVertexArray;
-struct btTriangleInfoMap;
 
 namespace eng {
 
@@ -37,7 +36,6 @@ private:
     std::vector<float> bakedVertices_;
     std::vector<int> bakedIndices_;
     btTriangleIndexVertexArray* meshData_ = nullptr;
-    btTriangleInfoMap* edgeInfo_ = nullptr;  // smooths contacts across inner triangle edges
 };
 
 }  // namespace eng

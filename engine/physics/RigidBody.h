@@ -185,7 +185,6 @@ private:
     Quat moveFromRot_{};
     int depth_ = 0;                      // hierarchy depth (parents write back first)
     int groundedWheels_ = 0;             // wheel colliders touching ground this substep
-    bool shapeDirty_ = true;
     bool directShape_ = false;           // a single centred collider used without a compound
 };
 
