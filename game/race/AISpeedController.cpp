@@ -1,10 +1,19 @@
 #include "game/race/AISpeedController.h"
 
+#include <cmath>
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/GameObject.h"
 #include "game/race/GameControllerScript.h"
+
+void AISpeedController::onEnable() {
+    if (std::isfinite(inputValue)) return;
+    eng::Log::error("AISpeedController: force of " + gameObject().name() + " is not a number, using 0");
+    inputValue = 0;
+}
 
 void AISpeedController::onTriggerStay(eng::Collider& other) {
     GameControllerScript* gcs = GameControllerScript::gcs;

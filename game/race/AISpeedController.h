@@ -12,5 +12,8 @@ class AISpeedController : public eng::ComponentT<AISpeedController> {
 public:
     float inputValue = 0;  // N along the truck's forward; negative pushes backwards, default 0
 
+    // A force that is not a finite number would poison the trucks' bodies:
+    // it is replaced by 0 with an error line.
+    void onEnable() override;
     void onTriggerStay(eng::Collider& other) override;
 };

@@ -1,6 +1,8 @@
 // Fuel cans and speed zones.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "game/race/AISpeedController.h"
 #include "engine/audio/AudioSource.h"
@@ -113,6 +115,15 @@ TEST_F(HazardTest, SpeedZoneForceDependsOnMass) {
     s.player->setMass(3000.0f);  // before the world wakes it
     s.frames(30);
     EXPECT_NEAR(s.player->velocity().z * 3, s.opponent->velocity().x, 1e-3f);
+}
+
+TEST_F(HazardTest, SpeedZoneWithAnUnusableForceActsAsZero) {
+    eng::LogCapture log;
+    ZoneScene s(std::nanf(""));
+    s.frames(10);
+    EXPECT_TRUE(log.containsSubstring("AISpeedController: force of SpeedZone is not a number"));
+    EXPECT_EQ(s.player->velocity(), Vec3{});
+    EXPECT_EQ(s.opponent->velocity(), Vec3{});
 }
 
 }  // namespace
