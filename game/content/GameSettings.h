@@ -13,7 +13,7 @@ namespace td {
 // y up, z forward (the race turns the truck to head along world +X).
 struct TruckRigSettings {
     float chassisMass = 160;                   // kg, body rigid body, default 160
-    eng::Vec3 chassisSize{1.5f, 0.55f, 3.0f};  // m, chassis collider (width, height, length), default 1.5 x 0.55 x 3
+    eng::Vec3 chassisSize{1.1f, 0.55f, 3.0f};  // m, chassis collider (width, height, length), default 1.1 x 0.55 x 3
     float chassisDrag = 0.05f;                 // 1/s, linear drag of the chassis, default 0.05
     float chassisAngularDrag = 0.8f;           // 1/s, angular drag of the chassis (calms pitching), default 0.8
     float hubMass = 20;                        // kg, each suspension strut and steering knuckle, default 20

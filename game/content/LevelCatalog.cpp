@@ -12,6 +12,7 @@ namespace {
 
 constexpr float kMinLength = 120, kMaxLength = 600;  // m, track length limits
 constexpr float kFinishRunIn = 25;                   // m before the finish that stay flat
+constexpr float kBuiltInMaxSlope = 0.4f;             // rise over run of the steepest built-in hill
 
 bool readLane(const std::string& s, Lane& out) {
     if (s == "player") out = Lane::Player;
@@ -127,7 +128,10 @@ LevelSpec LevelCatalog::builtInLevel(int i) {
         l.sunIntensity = 0.15f;
         l.ambient = {0.08f, 0.09f, 0.14f};
     }
-    validate(l, "built-in level " + std::to_string(i), 0.45f);
+    // The built-in hills are made gentle enough for every truck.
+    float slope = l.maxSlope();
+    if (slope > kBuiltInMaxSlope)
+        for (auto& h : l.hills) h.height *= kBuiltInMaxSlope / slope;
     return l;
 }
 

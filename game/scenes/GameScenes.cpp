@@ -1,0 +1,34 @@
+#include "game/scenes/GameScenes.h"
+
+#include <memory>
+
+#include "game/scenes/LoaderSceneBuilder.h"
+#include "game/scenes/MenuSceneBuilder.h"
+#include "game/scenes/RaceAssets.h"
+#include "game/scenes/RaceSceneBuilder.h"
+
+namespace {
+
+// What the scene builders share across loads: the content and the pictures
+// painted from it on the first race or menu load.
+struct SceneData {
+    GameContent content;
+    std::unique_ptr<td::RaceAssets> assets;
+
+    const td::RaceAssets& raceAssets() {
+        if (!assets) assets = std::make_unique<td::RaceAssets>(td::RaceAssets::paint(content.opponents));
+        return *assets;
+    }
+};
+
+}  // namespace
+
+void registerGameScenes(eng::World& world, const GameContent& content) {
+    auto data = std::make_shared<SceneData>();
+    data->content = content;
+    world.registerScene(0, "LoaderScene", [](eng::World& w) { td::LoaderSceneBuilder(w).build(); });
+    world.registerScene(1, "MainMenuScene", [data](eng::World& w) { td::MenuSceneBuilder(w, data->content).build(); });
+    world.registerScene(2, "GameScene", [data](eng::World& w) {
+        td::RaceSceneBuilder(w, data->content, data->raceAssets()).build();
+    });
+}

@@ -1,0 +1,118 @@
+#include "game/scenes/IconPainter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace td {
+
+namespace {
+
+using Sdf = std::function<float(float, float)>;
+
+eng::TexturePtr blank(int size, const char* name) {
+    auto t = std::make_shared<eng::Texture>();
+    t->resize(size, size, eng::Color::clear());
+    t->name = name;
+    return t;
+}
+
+// Paints where sdf < 0 (unit square, y down) with a soft one-pixel edge.
+void fill(eng::Texture& t, eng::Color c, const Sdf& sdf) {
+    float px = 1.0f / static_cast<float>(t.width);
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x) {
+            float u = (static_cast<float>(x) + 0.5f) * px, v = (static_cast<float>(y) + 0.5f) * px;
+            float cov = std::clamp(0.5f - sdf(u, v) / px, 0.0f, 1.0f) * c.a;
+            if (cov <= 0) continue;
+            eng::Color o = t.pixel(x, y);
+            t.setPixel(x, y, {o.r + (c.r - o.r) * cov, o.g + (c.g - o.g) * cov, o.b + (c.b - o.b) * cov,
+                              o.a + (1 - o.a) * cov});
+        }
+}
+
+float circle(float u, float v, float cx, float cy, float r) { return std::hypot(u - cx, v - cy) - r; }
+float box(float u, float v, float x0, float y0, float x1, float y1) {
+    return std::max(std::max(x0 - u, u - x1), std::max(y0 - v, v - y1));
+}
+// Inside a triangle (a, b, c), approximately signed.
+float tri(float u, float v, float ax, float ay, float bx, float by, float cx, float cy) {
+    auto edge = [&](float px, float py, float qx, float qy) {
+        float ex = qx - px, ey = qy - py, len = std::hypot(ex, ey);
+        return ((u - px) * ey - (v - py) * ex) / len;
+    };
+    float d1 = edge(ax, ay, bx, by), d2 = edge(bx, by, cx, cy), d3 = edge(cx, cy, ax, ay);
+    bool ccw = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax) < 0;
+    return ccw ? std::max({d1, d2, d3}) : std::max({-d1, -d2, -d3});
+}
+
+void done(eng::Texture& t) { ++t.revision; }
+
+}  // namespace
+
+eng::TexturePtr IconPainter::crown(int size) {
+    auto t = blank(size, "crown");
+    const eng::Color gold{1.0f, 0.8f, 0.15f}, dark{0.75f, 0.5f, 0.05f}, gem{0.9f, 0.15f, 0.2f};
+    fill(*t, dark, [](float u, float v) { return box(u, v, 0.12f, 0.62f, 0.88f, 0.86f) - 0.02f; });
+    fill(*t, gold, [](float u, float v) { return box(u, v, 0.14f, 0.6f, 0.86f, 0.8f); });
+    for (float cx : {0.16f, 0.5f, 0.84f}) {
+        fill(*t, gold, [cx](float u, float v) { return tri(u, v, cx - 0.16f, 0.64f, cx + 0.16f, 0.64f, cx, 0.2f); });
+        fill(*t, gold, [cx](float u, float v) { return circle(u, v, cx, 0.19f, 0.06f); });
+    }
+    fill(*t, gem, [](float u, float v) { return circle(u, v, 0.5f, 0.7f, 0.06f); });
+    done(*t);
+    return t;
+}
+
+eng::TexturePtr IconPainter::hand(int size) {
+    auto t = blank(size, "hand");
+    const eng::Color skin{1.0f, 0.86f, 0.7f}, line{0.45f, 0.3f, 0.2f};
+    // A fist with the index finger pointing down-right, outlined.
+    auto shape = [](float u, float v) {
+        float fist = box(u, v, 0.18f, 0.18f, 0.62f, 0.6f) - 0.08f;
+        float finger = std::max(box(u, v, 0.5f, 0.42f, 0.86f, 0.58f) - 0.06f, 0.0f - 1.0f);
+        float cuff = box(u, v, 0.05f, 0.22f, 0.2f, 0.56f);
+        return std::min({fist, finger, cuff});
+    };
+    fill(*t, line, [&](float u, float v) { return shape(u, v) - 0.03f; });
+    fill(*t, skin, shape);
+    fill(*t, {0.2f, 0.45f, 0.85f}, [](float u, float v) { return box(u, v, 0.04f, 0.2f, 0.18f, 0.58f); });
+    done(*t);
+    return t;
+}
+
+eng::TexturePtr IconPainter::coin(int size) {
+    auto t = blank(size, "coin");
+    fill(*t, {0.8f, 0.55f, 0.05f}, [](float u, float v) { return circle(u, v, 0.5f, 0.5f, 0.45f); });
+    fill(*t, {1.0f, 0.82f, 0.2f}, [](float u, float v) { return circle(u, v, 0.5f, 0.5f, 0.37f); });
+    fill(*t, {0.85f, 0.6f, 0.1f}, [](float u, float v) { return box(u, v, 0.44f, 0.28f, 0.56f, 0.72f); });
+    done(*t);
+    return t;
+}
+
+eng::TexturePtr IconPainter::fuelCan(int size) {
+    auto t = blank(size, "fuel");
+    fill(*t, {0.6f, 0.05f, 0.05f}, [](float u, float v) { return box(u, v, 0.2f, 0.25f, 0.8f, 0.92f) - 0.04f; });
+    fill(*t, {0.9f, 0.15f, 0.1f}, [](float u, float v) { return box(u, v, 0.24f, 0.29f, 0.76f, 0.88f) - 0.02f; });
+    fill(*t, {0.95f, 0.8f, 0.2f}, [](float u, float v) { return box(u, v, 0.58f, 0.08f, 0.72f, 0.26f); });
+    fill(*t, {0.6f, 0.05f, 0.05f}, [](float u, float v) { return box(u, v, 0.3f, 0.12f, 0.52f, 0.2f); });
+    done(*t);
+    return t;
+}
+
+eng::TexturePtr IconPainter::checker(int cells, int cellPixels) {
+    cells = std::clamp(cells, 2, 64);
+    cellPixels = std::clamp(cellPixels, 1, 64);
+    auto t = std::make_shared<eng::Texture>();
+    t->resize(cells * cellPixels, cells * cellPixels, eng::Color::white());
+    t->name = "checker";
+    t->filterLinear = false;
+    t->repeat = true;
+    for (int y = 0; y < t->height; ++y)
+        for (int x = 0; x < t->width; ++x)
+            if (((x / cellPixels) + (y / cellPixels)) % 2) t->setPixel(x, y, {0.05f, 0.05f, 0.05f, 1});
+    done(*t);
+    return t;
+}
+
+}  // namespace td

@@ -1,0 +1,177 @@
+#include "game/scenes/RaceSceneBuilder.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshFactory.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/race/CarSmoothFollow.h"
+#include "game/race/FinishLineScript.h"
+#include "game/race/GameControllerScript.h"
+#include "game/race/SoundManager.h"
+#include "game/scenes/HudBuilder.h"
+#include "game/scenes/IconPainter.h"
+#include "game/scenes/LevelAtmosphere.h"
+#include "game/scenes/ResultScreensBuilder.h"
+#include "game/scenes/SceneLayers.h"
+#include "game/scenes/TrackBuilder.h"
+#include "game/scenes/TruckBuilder.h"
+
+namespace td {
+
+namespace {
+
+constexpr float kFinishPoleHeight = 6;  // m
+constexpr float kBannerHeight = 1.2f;   // m
+
+eng::ParticleSystem& confetti(eng::GameObject& parent, const char* name, eng::Color c) {
+    eng::GameObject& o = parent.createChild(name, {0, 0.5f, 0});
+    o.transform().setLocalRotation(eng::Quat::euler(-90, 0, 0));
+    auto& ps = o.addComponent<eng::ParticleSystem>();
+    ps.emissionRate = 90;
+    ps.burstCount = 60;
+    ps.startColor = c;
+    ps.startSize = 0.3f;
+    ps.startSpeed = 9;
+    ps.startLifetime = 2.2f;
+    ps.gravityModifier = 0.5f;
+    ps.coneAngle = 35;
+    ps.duration = 3;
+    ps.looping = true;
+    return ps;
+}
+
+}  // namespace
+
+RaceSceneBuilder::RaceSceneBuilder(eng::World& world, const GameContent& content, const RaceAssets& assets)
+    : world_(world), content_(content), assets_(assets) {}
+
+void RaceSceneBuilder::setUpPhysics() {
+    auto* pw = world_.findSystem<eng::PhysicsWorld>();
+    if (!pw) {
+        eng::Log::error("race scene: no physics system in the world; the trucks will not move");
+        return;
+    }
+    const PhysicsSettings& p = content_.settings.physics;
+    pw->setGravity({0, -p.gravity, 0});
+    pw->setSubsteps(p.substeps);
+    pw->setSolverIterations(p.solverIterations);
+    pw->ignoreLayerCollision(kWheelLayer, kTruckLayer);
+}
+
+void RaceSceneBuilder::buildFinish(GameControllerScript& gcs) {
+    const RaceLayout& l = content_.settings.layout;
+    eng::GameObject& finish = world_.createObject("FinishLine", {l.finishX, 0, 0});
+    auto pole = eng::MeshFactory::cylinder(0.12f, kFinishPoleHeight, 12);
+    auto white = eng::Material::make({0.95f, 0.95f, 0.95f});
+    float halfWidth = l.trackWidth * 0.5f + 0.4f;
+    for (float z : {-halfWidth, halfWidth}) {
+        eng::GameObject& p = finish.createChild("Pole", {0, kFinishPoleHeight * 0.5f, z});
+        p.addComponent<eng::MeshRenderer>(pole, white);
+    }
+    auto banner = std::make_shared<eng::Material>();
+    banner->texture = IconPainter::checker(8, 8);
+    banner->lit = false;
+    eng::GameObject& b = finish.createChild("Banner", {0, kFinishPoleHeight - kBannerHeight * 0.5f, 0});
+    b.transform().setLocalScale({0.1f, kBannerHeight, halfWidth * 2});
+    b.addComponent<eng::MeshRenderer>(eng::MeshFactory::box(), banner);
+    gcs.FinishLine = &finish;
+
+    // The trigger zone starts at the line and reaches past it.
+    eng::Vec3 size = l.finishZoneSize;
+    eng::GameObject& zone = world_.createObject("FinishZone", {l.finishX + size.x * 0.5f, size.y * 0.5f - 1, 0});
+    auto& trig = zone.addComponent<eng::BoxCollider>();
+    trig.setIsTrigger(true);
+    trig.setSize(size);
+    auto& fls = zone.addComponent<FinishLineScript>();
+    fls.PlayerwinParticle = &confetti(zone, "PlayerwinParticle", {0.3f, 0.7f, 1.0f}).gameObject();
+    fls.OpponentwinParticle = &confetti(zone, "OpponentwinParticle", {1.0f, 0.35f, 0.25f}).gameObject();
+}
+
+GameControllerScript& RaceSceneBuilder::build() {
+    setUpPhysics();
+    const GameSettings& s = content_.settings;
+
+    eng::GameObject& sunObj = world_.createObject("Sun");
+    sunObj.transform().setRotation(eng::Quat::euler(50, 30, 0));
+    auto& sun = sunObj.addComponent<eng::Light>();
+    sun.type = eng::LightType::Directional;
+
+    eng::GameObject& camObj = world_.createObject("Main Camera");
+    camObj.setTag("MainCamera");
+    camObj.transform().setRotation(eng::Quat::euler(s.camera.pitch, 0, 0));
+    auto& cam = camObj.addComponent<eng::Camera>();
+    cam.fieldOfView = s.camera.fieldOfView;
+    cam.clearMode = eng::ClearMode::SkyGradient;
+    cam.farClip = 600;
+
+    eng::GameObject& soundObj = world_.createObject("SoundManager");
+    auto& src = soundObj.addComponent<eng::AudioSource>();
+    src.playOnAwake = false;
+    soundObj.addComponent<SoundManager>().m_AudioSource = &src;
+
+    eng::GameObject& gc = world_.createObject("GameController");
+    auto& gcs = gc.addComponent<GameControllerScript>();
+
+    // Levels and their start points.
+    TrackBuilder tracks(world_, s.layout);
+    eng::GameObject& burst = tracks.buildFuelBurstTemplate();
+    eng::GameObject& starts = world_.createObject("StartPoints");
+    for (int i = 0; i < content_.levels.count(); ++i) {
+        const LevelSpec& level = content_.levels.level(i);
+        eng::GameObject& root = tracks.build(level, i, &burst);
+        auto& atmo = root.addComponent<LevelAtmosphere>();
+        atmo.raceCamera = &cam;
+        atmo.sun = &sun;
+        atmo.skyTop = level.skyTop;
+        atmo.skyBottom = level.skyBottom;
+        atmo.sunColor = level.sunColor;
+        atmo.sunIntensity = level.sunIntensity;
+        atmo.ambient = level.ambient;
+        gcs.Levels.push_back(&root);
+        gcs.StartingPoints.push_back(&starts.createChild("StartPoint" + std::to_string(i + 1), tracks.playerStart(level)));
+        gcs.OpponentStartingPoints.push_back(
+            &starts.createChild("OpponentStartPoint" + std::to_string(i + 1), tracks.opponentStart(level)));
+    }
+
+    // The trucks wait at level 1's start; the set-up moves them to the chosen level's.
+    TruckBuilder trucks(world_, content_.trucks, s);
+    const LevelSpec& first = content_.levels.level(0);
+    RaceTruck player = trucks.buildPlayer(tracks.playerStart(first));
+    RaceTruck opponent = trucks.buildOpponent(tracks.opponentStart(first));
+    gcs.Playerrigidbody = player.rig.body;
+    gcs.Opponent = opponent.rig.root;
+    gcs.playerCars = player.bodies;
+    gcs.oppponentCars = opponent.bodies;
+    gcs.headlights = player.headlights;
+    gcs.headlights.insert(gcs.headlights.end(), opponent.headlights.begin(), opponent.headlights.end());
+    gcs.CelebrationCar = &trucks.buildCelebrationCar();
+
+    camObj.transform().setPosition(player.rig.root->transform().position() + s.camera.offset);
+    auto& follow = camObj.addComponent<CarSmoothFollow>();
+    follow.target = player.rig.root;
+    follow.offset = s.camera.offset;
+    follow.movedOffest = s.camera.movedOffest;
+    follow.smoothSpeed = s.camera.smoothSpeed;
+    gcs.csf = &follow;
+
+    buildFinish(gcs);
+
+    gcs.crownoffset = s.layout.crownoffset;
+    gcs.nameBoxoffset = s.layout.nameBoxoffset;
+    gcs.profileIcons = assets_.portraits;
+    for (const auto& p : content_.opponents.profiles()) gcs.profileNames.push_back(p.name);
+    gcs.profilestatus = content_.opponents.statuses();
+
+    HudBuilder hud(world_, gcs);
+    eng::GameObject& canvas = hud.build(assets_.playerPicture);
+    ResultScreensBuilder(world_, gcs, canvas).build(assets_.playerPicture);
+    return gcs;
+}
+
+}  // namespace td

@@ -1,0 +1,30 @@
+// Assembles the race scene (build index 2): camera and sun, every level's
+// track with its start points, the finish line and its trigger zone, the
+// player's and the opponent's trucks, the celebration truck, the sound
+// manager, the HUD and the screens, all wired into the race controller.
+#pragma once
+#include "engine/scene/World.h"
+#include "game/content/GameContent.h"
+#include "game/scenes/RaceAssets.h"
+
+class GameControllerScript;
+
+namespace td {
+
+class RaceSceneBuilder {
+public:
+    RaceSceneBuilder(eng::World& world, const GameContent& content, const RaceAssets& assets);
+
+    // Builds the whole scene; returns the race controller.
+    GameControllerScript& build();
+
+private:
+    void setUpPhysics();
+    void buildFinish(GameControllerScript& gcs);
+
+    eng::World& world_;
+    const GameContent& content_;
+    const RaceAssets& assets_;
+};
+
+}  // namespace td

@@ -1,0 +1,149 @@
+#include "game/scenes/ResultScreensBuilder.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/race/GameControllerScript.h"
+#include "game/scenes/IconPainter.h"
+#include "game/scenes/UiKit.h"
+
+namespace td {
+
+namespace {
+constexpr eng::Vec2 kCentre{0.5f, 0.5f};
+constexpr eng::Color kDim{0, 0, 0, 0.6f};
+constexpr eng::Color kCard{0.08f, 0.12f, 0.25f, 0.97f};
+constexpr eng::Color kGreen{0.15f, 0.7f, 0.25f};
+constexpr eng::Color kOrange{0.95f, 0.55f, 0.1f};
+constexpr eng::Color kRed{0.85f, 0.2f, 0.15f};
+constexpr eng::Color kGrey{0.35f, 0.38f, 0.45f};
+constexpr eng::Color kYellow{1.0f, 0.85f, 0.2f};
+}  // namespace
+
+ResultScreensBuilder::ResultScreensBuilder(eng::World& world, GameControllerScript& gcs, eng::GameObject& canvas)
+    : world_(world), gcs_(gcs), canvas_(canvas) {}
+
+// A dimmed full-screen layer named `name` with a card and its title; returns the card.
+eng::GameObject& ResultScreensBuilder::card(const char* name, const char* title, eng::Color titleColor,
+                                            eng::Vec2 size) {
+    eng::GameObject& screen = UiKit::fullPanel(canvas_, name, kDim);
+    eng::GameObject& c = UiKit::panel(screen, "Card", {{0, 0}, size, kCentre}, kCard);
+    UiKit::label(c, "Title", {{0, size.y * 0.5f - 50}, {size.x - 40, 64}, kCentre}, title, 48, titleColor);
+    screen.setActive(false);
+    return c;
+}
+
+void ResultScreensBuilder::buildBanners() {
+    auto& win = UiKit::label(canvas_, "LevelClearedBanner", {{0, 190}, {900, 120}, kCentre}, "YOU WIN!", 96, kYellow);
+    win.outlineWidth = 4;
+    win.gameObject().setActive(false);
+    gcs_.LevelClearedTextUI = &win.gameObject();
+    auto& lose = UiKit::label(canvas_, "LevelFailedBanner", {{0, 190}, {900, 120}, kCentre}, "YOU LOSE!", 96, kRed);
+    lose.outlineWidth = 4;
+    lose.gameObject().setActive(false);
+    gcs_.LevelFailedTextUI = &lose.gameObject();
+}
+
+void ResultScreensBuilder::buildResult(bool cleared) {
+    GameControllerScript* g = &gcs_;
+    eng::GameObject& c = cleared ? card("LevelClearUI", "LEVEL CLEARED!", kYellow, {620, 440})
+                                 : card("LevelFailedUI", "LEVEL FAILED", kRed, {620, 440});
+    gcs_.LevelName.push_back(&UiKit::label(c, "LevelName", {{0, 110}, {400, 40}, kCentre}, "LEVEL 1", 30));
+    UiKit::image(c, "CoinIcon", {{-70, 40}, {64, 64}, kCentre}, IconPainter::coin());
+    UiKit::label(c, "CoinsWon", {{30, 40}, {160, 64}, kCentre}, cleared ? "+150" : "+0", 48, kYellow);
+    if (cleared) {
+        UiKit::button(c, "DoubleRewardButton", {{0, -60}, {420, 70}, kCentre}, "DOUBLE COINS  (VIDEO)", kOrange,
+                      [g] { g->watchavideofordoublereward(); });
+        UiKit::button(c, "ClearContinueButton", {{0, -150}, {300, 70}, kCentre}, "CONTINUE", kGreen,
+                      [g] { g->continue_Levelclear(); });
+        gcs_.levelClearUI = c.parentObject();
+    } else {
+        UiKit::button(c, "SkipLevelButton", {{0, -60}, {420, 70}, kCentre}, "SKIP LEVEL  (VIDEO)", kOrange,
+                      [g] { g->watchvideoforskiplevel(); });
+        UiKit::button(c, "FailedContinueButton", {{0, -150}, {300, 70}, kCentre}, "CONTINUE", kGreen,
+                      [g] { g->continue_LevelFailed(); });
+        gcs_.levelFailedUI = c.parentObject();
+    }
+}
+
+void ResultScreensBuilder::buildOutOfFuel() {
+    GameControllerScript* g = &gcs_;
+    eng::GameObject& c = card("OutoffuelPopup", "OUT OF FUEL!", kOrange, {600, 380});
+    UiKit::image(c, "FuelIcon", {{0, 50}, {80, 80}, kCentre}, IconPainter::fuelCan());
+    UiKit::button(c, "FuelVideoButton", {{0, -50}, {420, 64}, kCentre}, "FILL THE TANK  (VIDEO)", kGreen,
+                  [g] { g->watchavideoforfuel(); });
+    UiKit::button(c, "RetryVideoButton", {{0, -130}, {420, 64}, kCentre}, "RETRY LEVEL  (VIDEO)", kOrange,
+                  [g] { g->watchavideoforretry(); });
+    eng::GameObject* popup = c.parentObject();
+    UiKit::button(c, "FuelCloseButton", {{270, 160}, {56, 56}, kCentre}, "X", kGrey, [popup] { popup->setActive(false); });
+    gcs_.OutoffuelPopup = popup;
+}
+
+void ResultScreensBuilder::buildWrecked() {
+    GameControllerScript* g = &gcs_;
+    eng::GameObject& c = card("PlayerWreckedUI", "WRECKED!", kRed, {600, 360});
+    UiKit::label(c, "WreckText", {{0, 40}, {540, 40}, kCentre}, "Your truck is stuck on its roof.", 26,
+                 eng::Color::white(), false);
+    UiKit::button(c, "ResetButton", {{-135, -90}, {240, 70}, kCentre}, "RESET", kGreen, [g] { g->DisableWreckedUI(); });
+    UiKit::button(c, "GiveUpButton", {{135, -90}, {240, 70}, kCentre}, "GIVE UP", kRed, [g] { g->CloseWreckedUI(); });
+    gcs_.PlayerWreckedUI = c.parentObject();
+}
+
+void ResultScreensBuilder::buildInternet() {
+    eng::World* w = &world_;
+    eng::GameObject& c = card("InternetPopup", "NO CONNECTION", kOrange, {600, 320});
+    UiKit::label(c, "InternetText", {{0, 20}, {540, 40}, kCentre}, "Check your connection and try again.", 24,
+                 eng::Color::white(), false);
+    UiKit::button(c, "InternetRetryButton", {{0, -90}, {260, 66}, kCentre}, "TRY AGAIN", kGreen,
+                  [w] { w->loadScene(GameControllerScript::kRaceScene); });
+    gcs_.InternetPopup = c.parentObject();
+}
+
+void ResultScreensBuilder::buildProfile(const eng::TexturePtr& playerPicture) {
+    eng::GameObject& c = card("ProfileUI", "PROFILE", kYellow, {640, 460});
+    gcs_.profilePhoto = &UiKit::image(c, "ProfilePhoto", {{-180, 40}, {180, 180}, kCentre}, playerPicture);
+    eng::GameObject& field = UiKit::panel(c, "ProfileName", {{110, 80}, {300, 56}, kCentre}, {1, 1, 1, 0.95f});
+    auto& text = UiKit::label(field, "Text", {{0, 0}, {280, 50}, kCentre}, "", 28, {0.1f, 0.1f, 0.1f}, false,
+                              eng::TextAnchor::MiddleLeft);
+    text.outline = false;
+    auto& hint = UiKit::label(field, "Placeholder", {{0, 0}, {280, 50}, kCentre}, "YOUR NAME", 28,
+                              {0.5f, 0.5f, 0.5f}, false, eng::TextAnchor::MiddleLeft);
+    hint.outline = false;
+    auto& input = field.addComponent<eng::InputField>();
+    input.textComponent = &text;
+    input.placeholder = &hint;
+    input.characterLimit = 12;
+    gcs_.profilename = &input;
+    UiKit::label(c, "SoundCaption", {{110, 10}, {300, 30}, kCentre}, "SOUND", 24);
+    eng::Slider& sound = UiKit::bar(c, "SoundSlider", {{110, -30}, {300, 26}, kCentre}, {0, 0, 0, 0.5f}, kGreen);
+    sound.interactable = true;
+    sound.gameObject().getComponent<eng::Image>()->raycastTarget = true;
+    sound.setValueWithoutNotify(1);
+    gcs_.soundslider = &sound;
+    eng::GameObject* panel = c.parentObject();
+    UiKit::button(c, "ProfileCloseButton", {{0, -160}, {240, 64}, kCentre}, "DONE", kGreen,
+                  [panel] { panel->setActive(false); });
+    gcs_.ProfileUI = panel;
+}
+
+void ResultScreensBuilder::buildLoadingAd() {
+    eng::GameObject& o = UiKit::fullPanel(canvas_, "LoadingAd", {0, 0, 0, 0.85f});
+    UiKit::label(o, "LoadingAdText", {{0, 0}, {600, 60}, kCentre}, "LOADING AD...", 40);
+    o.setActive(false);
+    gcs_.LoadingAd = &o;
+}
+
+void ResultScreensBuilder::build(const eng::TexturePtr& playerPicture) {
+    buildBanners();
+    buildResult(true);
+    buildResult(false);
+    buildOutOfFuel();
+    buildWrecked();
+    buildInternet();
+    buildProfile(playerPicture);
+    buildLoadingAd();
+}
+
+}  // namespace td

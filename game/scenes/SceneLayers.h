@@ -1,0 +1,17 @@
+// Object layers of the race scene. The grounded probe of the trucks looks
+// for kGroundLayer only; the chassis sits on kTruckLayer and the wheels on
+// kWheelLayer, and those two layers do not collide (a wheel that rubs its
+// own chassis would jam).
+#pragma once
+#include <cstdint>
+
+#include "engine/physics/PhysicsLayers.h"
+
+namespace td {
+
+constexpr int kGroundLayer = 8;
+constexpr int kTruckLayer = 9;
+constexpr int kWheelLayer = 10;  // wheels never touch their own chassis
+constexpr uint32_t kDrivableMask = eng::layerMask(kGroundLayer);
+
+}  // namespace td

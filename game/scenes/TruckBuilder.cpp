@@ -1,0 +1,146 @@
+#include "game/scenes/TruckBuilder.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/ClipSynth.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/HingeJoint.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Light.h"
+#include "game/race/GroundCheck.h"
+#include "game/race/GroundCheckAI.h"
+#include "game/race/ResetVehicle.h"
+#include "game/race/UserInputControl.h"
+#include "game/race/WinnerDisplay.h"
+#include "game/scenes/SceneLayers.h"
+#include "game/scenes/TruckLook.h"
+#include "game/vehicles/MonsterTruckController.h"
+#include "game/vehicles/SuspensionJoints.h"
+#include "game/vehicles/UpgradePlayerCar.h"
+
+namespace td {
+
+namespace {
+constexpr float kEngineIdleRpm = 1100;   // rpm the engine loop is recorded at
+constexpr float kEngineVolume = 0.5f;    // start volume of the engine loop
+constexpr float kHeadlightRange = 35;    // m
+constexpr float kHeadlightAngle = 55;    // deg, full cone
+constexpr float kHeadlightPitch = 8;     // deg below the heading
+}  // namespace
+
+TruckBuilder::TruckBuilder(eng::World& world, const TruckCatalog& trucks, const GameSettings& settings)
+    : world_(world),
+      trucks_(trucks),
+      settings_(settings),
+      rigs_(world, settings.rig, settings.controller),
+      bodies_(trucks, settings.rig) {}
+
+void TruckBuilder::addLooks(RaceTruck& truck) {
+    std::vector<eng::GameObject*> tyres, rims, spokes;
+    for (eng::GameObject* w : truck.rig.wheels) {
+        auto parts = bodies_.addWheelParts(*w);
+        tyres.push_back(parts.tyre);
+        rims.push_back(parts.rim);
+        spokes.push_back(parts.spoke);
+    }
+    for (int i = 0; i < trucks_.count(); ++i) {
+        eng::GameObject& body = bodies_.build(*truck.rig.looks, i, false);
+        auto& look = body.addComponent<TruckLook>();
+        look.tyres = tyres;
+        look.rims = rims;
+        look.spokes = spokes;
+        const TruckPaint& p = bodies_.paint(i);
+        look.tyreMaterial = p.tyre;
+        look.rimMaterial = p.rim;
+        look.tyreRadius = bodies_.tyreRadius(i);
+        look.tyreWidth = trucks_.truck(i).tyreWidth;
+        truck.bodies.push_back(&body);
+    }
+}
+
+void TruckBuilder::addHeadlights(RaceTruck& truck) {
+    float z = settings_.rig.chassisSize.z * 0.5f + 0.3f;
+    for (float x : {-0.5f, 0.5f}) {
+        eng::GameObject& h = truck.rig.root->createChild(x < 0 ? "HeadlightL" : "HeadlightR", {x, 0.1f, z});
+        h.transform().setLocalRotation(eng::Quat::euler(kHeadlightPitch, 0, 0));
+        auto& l = h.addComponent<eng::Light>();
+        l.type = eng::LightType::Spot;
+        l.color = {1.0f, 0.95f, 0.8f};
+        l.intensity = 2.5f;
+        l.range = kHeadlightRange;
+        l.spotAngle = kHeadlightAngle;
+        h.setActive(false);
+        truck.headlights.push_back(&h);
+    }
+}
+
+RaceTruck TruckBuilder::buildTruck(const std::string& name, const std::string& tag, const eng::Vec3& position, bool ai) {
+    RaceTruck t;
+    t.rig = rigs_.build(name, tag, position);
+    eng::GameObject& root = *t.rig.root;
+    const ControllerSettings& c = settings_.controller;
+
+    auto& susp = root.addComponent<SuspensionJoints>();
+    susp.suspensionForce = settings_.rig.suspensionForce;
+    susp.damperForce = settings_.rig.suspensionDamper;
+    susp.anchorOffset = 0;
+    susp.Suspension_Cj.assign(t.rig.suspension.begin(), t.rig.suspension.end());
+
+    static const eng::ClipRef engineClip =
+        eng::ClipSynth::engineLoop(eng::ClipSynth::firingFrequency(kEngineIdleRpm));
+    auto& engine = root.addComponent<eng::AudioSource>();
+    engine.clip = engineClip;
+    engine.loop = true;
+    engine.playOnAwake = true;
+    engine.volume = kEngineVolume;
+
+    if (!ai) root.addComponent<UserInputControl>();
+    auto& mtc = root.addComponent<MonsterTruckController>();
+    mtc.torque = c.torque;
+    mtc.angularSpeed = c.angularSpeed;
+    mtc.MaxTurnAngle = c.maxTurnAngle;
+    mtc.downForce = c.downForce;
+    mtc.allWheelDrive = c.allWheelDrive;
+    mtc.allWheelTurn = c.allWheelTurn;
+    mtc.allWheelBrake = c.allWheelBrake;
+    mtc.Raydistance = c.rayDistance;
+    mtc.skidWidth = c.skidWidth;
+    mtc.drivable = kDrivableMask;
+    mtc.centerOfMass = t.rig.centerOfMass;
+    mtc.steeringJoint.assign(t.rig.steeringJoints.begin(), t.rig.steeringJoints.end());
+    mtc.wheelJoints.assign(t.rig.wheelJoints.begin(), t.rig.wheelJoints.end());
+    mtc.engineSound = &engine;
+    mtc.minPitch = c.minPitch;
+    mtc.maxPitch = c.maxPitch;
+    mtc.AIControl = ai;
+    // The countdown switches the controllers on.
+    mtc.setEnabled(false);
+    t.controller = &mtc;
+
+    if (ai) {
+        root.addComponent<GroundCheckAI>();
+    } else {
+        root.addComponent<UpgradePlayerCar>().mtc = &mtc;
+        root.addComponent<GroundCheck>().worldLayer = kDrivableMask;
+    }
+    root.addComponent<ResetVehicle>();
+    addLooks(t);
+    addHeadlights(t);
+    return t;
+}
+
+RaceTruck TruckBuilder::buildPlayer(const eng::Vec3& position) { return buildTruck("PlayerTruck", "Player", position, false); }
+
+RaceTruck TruckBuilder::buildOpponent(const eng::Vec3& position) {
+    return buildTruck("OpponentTruck", "Opponent", position, true);
+}
+
+eng::GameObject& TruckBuilder::buildCelebrationCar() {
+    eng::GameObject& car = world_.createObject("CelebrationCar");
+    car.transform().setRotation(eng::Quat::euler(0, 90, 0));
+    auto& wd = car.addComponent<WinnerDisplay>();
+    for (int i = 0; i < trucks_.count(); ++i) wd.all_CarBodys.push_back(&bodies_.build(car, i, true));
+    car.setActive(false);
+    return car;
+}
+
+}  // namespace td

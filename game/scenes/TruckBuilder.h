@@ -1,0 +1,50 @@
+// Assembles the race's two physical trucks (the player's and the opponent's)
+// with their controllers, wreck detectors and reset, one look per garage
+// truck as switchable bodies, headlights and the engine sound; and the
+// celebration truck that shows the winner's look.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "game/content/GameSettings.h"
+#include "game/content/TruckCatalog.h"
+#include "game/scenes/TruckBodyBuilder.h"
+#include "game/scenes/TruckRigBuilder.h"
+
+class MonsterTruckController;
+
+namespace td {
+
+struct RaceTruck {
+    TruckRig rig;
+    MonsterTruckController* controller = nullptr;
+    std::vector<eng::GameObject*> bodies;      // one look per truck index, all inactive
+    std::vector<eng::GameObject*> headlights;  // spot lights, inactive
+};
+
+class TruckBuilder {
+public:
+    TruckBuilder(eng::World& world, const TruckCatalog& trucks, const GameSettings& settings);
+
+    RaceTruck buildPlayer(const eng::Vec3& position);
+    RaceTruck buildOpponent(const eng::Vec3& position);
+    // "CelebrationCar" (inactive) with a WinnerDisplay over one look per truck.
+    eng::GameObject& buildCelebrationCar();
+
+    TruckBodyBuilder& bodies() { return bodies_; }
+
+private:
+    RaceTruck buildTruck(const std::string& name, const std::string& tag, const eng::Vec3& position, bool ai);
+    void addLooks(RaceTruck& truck);
+    void addHeadlights(RaceTruck& truck);
+
+    eng::World& world_;
+    const TruckCatalog& trucks_;
+    GameSettings settings_;
+    TruckRigBuilder rigs_;
+    TruckBodyBuilder bodies_;
+};
+
+}  // namespace td
