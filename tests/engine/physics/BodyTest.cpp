@@ -3,6 +3,7 @@
 
 #include "PhysicsFixture.h"
 #include "engine/core/Log.h"
+#include "engine/physics/HingeJoint.h"
 #include "engine/physics/SphereCollider.h"
 
 using namespace eng;
@@ -223,4 +224,69 @@ TEST(BodyDeterminism, SameInputsGiveTheSameResults) {
     auto a = runStack(120), b = runStack(120);
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]);
+}
+
+TEST_F(BodyTest, KinematicMovePushesDynamicBodiesAndArrives) {
+    physics->setGravity({0, 0, 0});
+    RigidBody& pusher = box({0, 0, 0}, {1, 1, 1}, 1, "Pusher");
+    pusher.setIsKinematic(true);
+    RigidBody& ball = box({1.2f, 0, 0}, {0.5f, 0.5f, 0.5f}, 1, "Ball");
+    steps(1);
+    for (int i = 1; i <= 20; ++i) {
+        pusher.movePosition({0.1f * static_cast<float>(i), 0, 0});
+        steps(1);
+        EXPECT_NEAR(pusher.position().x, 0.1f * static_cast<float>(i), 1e-4f);
+    }
+    EXPECT_GT(ball.position().x, 1.7f);  // shoved along at about 5 m/s
+    EXPECT_GT(ball.velocity().x, 3.0f);
+}
+
+TEST_F(BodyTest, ResizingAColliderRebuildsItsShape) {
+    RigidBody& rb = box({0, 0, 0});
+    rb.setIsKinematic(true);
+    wake();
+    RaycastHit hit;
+    ASSERT_TRUE(physics->raycast({0, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 0.01f);
+    rb.gameObject().getComponent<BoxCollider>()->setSize({1, 3, 1});
+    ASSERT_TRUE(physics->raycast({0, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.distance, 3.5f, 0.01f);
+}
+
+TEST_F(BodyTest, IgnoredLayerPairsPassThroughEachOther) {
+    BoxCollider& g = ground(0);
+    g.gameObject().setLayer(8);
+    RigidBody& ghost = box({0, 2, 0}, {1, 1, 1}, 1, "Ghost");
+    ghost.gameObject().setLayer(9);
+    RigidBody& solid = box({3, 2, 0}, {1, 1, 1}, 1, "Solid");
+    physics->ignoreLayerCollision(8, 9);
+    EXPECT_FALSE(physics->layersCollide(9, 8));
+    steps(60);
+    EXPECT_LT(ghost.position().y, -1);
+    EXPECT_NEAR(solid.position().y, 0.5f, 0.05f);
+}
+
+TEST_F(BodyTest, InstantiatedTemplateBodiesAndJointsPointIntoTheCopy) {
+    GameObject& tpl = world.createTemplate("TruckTemplate");
+    tpl.addComponent<BoxCollider>().setSize({2, 0.5f, 3});
+    auto& chassis = tpl.addComponent<RigidBody>();
+    chassis.setMass(500);
+    chassis.setIsKinematic(true);
+    GameObject& wheel = tpl.createChild("Wheel", {1.3f, 0, 1});
+    wheel.addComponent<SphereCollider>().setRadius(0.4f);
+    wheel.addComponent<RigidBody>().setMass(20);
+    auto& hinge = wheel.addComponent<HingeJoint>();
+    hinge.setConnectedBody(&chassis);
+    steps(2);
+    EXPECT_EQ(physics->bodyCount(), 0);  // templates stay out of the world
+    GameObject& copy = world.instantiate(tpl, {0, 5, 0}, Quat::identity());
+    steps(30);
+    EXPECT_EQ(physics->bodyCount(), 2);
+    auto* copyChassis = copy.getComponent<RigidBody>();
+    auto* copyHinge = copy.transform().find("Wheel")->gameObject().getComponent<HingeJoint>();
+    ASSERT_NE(copyHinge, nullptr);
+    EXPECT_EQ(copyHinge->connectedBody(), copyChassis);
+    EXPECT_TRUE(copyHinge->inWorld());
+    auto* copyWheel = copyHinge->gameObject().getComponent<RigidBody>();
+    EXPECT_NEAR(copyWheel->position().y, 5, 0.01f);  // held by the kinematic chassis
 }
