@@ -160,5 +160,67 @@ TEST_P(TruckTest, ContactCentreOfMassSwitchesDoNotUpsetTheTruck) {
     EXPECT_LT(angleBetween(t.chassis->rotation(), Quat::identity()), 15);
 }
 
+TEST_P(TruckTest, StaysInOnePieceOverHillsAndAFall) {
+    // 600 m of rolling hills, dropped onto them from 3 m, full throttle for 20 s.
+    std::vector<Vec3> v;
+    std::vector<uint32_t> idx;
+    for (int i = 0; i <= 1200; ++i) {
+        float z = -20 + 0.5f * static_cast<float>(i);
+        float y = 2.5f * std::sin(z / 15.0f) + 0.6f * std::sin(z / 4.0f);
+        v.push_back({-8, y, z});
+        v.push_back({8, y, z});
+    }
+    for (uint32_t i = 0; i < 1200; ++i) idx.insert(idx.end(), {2 * i, 2 * i + 2, 2 * i + 1, 2 * i + 1, 2 * i + 2, 2 * i + 3});
+    world.createObject("Hills").addComponent<MeshCollider>().setMesh(std::move(v), std::move(idx));
+    Truck t = buildTruck(world, {0, 2.5f * std::sin(0.0f) + 4.5f, 0}, GetParam());
+    float maxSpeed = 0;
+    for (int f = 0; f < 1000; ++f) {
+        drive(t, 1000, 1100);
+        steps(1);
+        ASSERT_TRUE(finite(t.chassis->position())) << "frame " << f;
+        maxSpeed = std::max(maxSpeed, t.chassis->velocity().length());
+        for (size_t i = 0; i < t.wheels.size(); ++i) {
+            Vec3 local = t.chassis->transform().inverseTransformPoint(t.wheels[i]->position());
+            ASSERT_NEAR(std::fabs(local.x), 1.3f, 0.15f) << "wheel " << i << " frame " << f;
+            ASSERT_NEAR(std::fabs(local.z), 1.5f, 0.15f) << "wheel " << i << " frame " << f;
+        }
+    }
+    EXPECT_LT(maxSpeed, 25);
+    EXPECT_GT(t.chassis->position().z, 100);
+}
+
+using SideViewTruckTest = PhysicsFixture;
+
+TEST_F(SideViewTruckTest, HeldInItsPlaneItDrivesAlongItsHeading) {
+    // As the race builds them: heading along world +x, the chassis kept in the
+    // x-y plane by freezing world z and its own yaw and roll.
+    std::vector<Vec3> v;
+    std::vector<uint32_t> idx;
+    for (int i = 0; i <= 400; ++i) {
+        float x = -20 + 0.5f * static_cast<float>(i);
+        float y = 1.5f * std::sin(x / 12.0f);
+        v.push_back({x, y, -8});
+        v.push_back({x, y, 8});
+    }
+    for (uint32_t i = 0; i < 400; ++i) idx.insert(idx.end(), {2 * i, 2 * i + 1, 2 * i + 2, 2 * i + 1, 2 * i + 3, 2 * i + 2});
+    world.createObject("Hills").addComponent<MeshCollider>().setMesh(std::move(v), std::move(idx));
+    Truck t = buildTruck(world, {0, 3.5f, 0}, true);
+    t.chassis->transform().setRotation(Quat::euler(0, 90, 0));
+    using RC = RigidbodyConstraints;
+    t.chassis->setConstraints(RC::FreezePositionZ | RC::FreezeRotationY | RC::FreezeRotationZ);
+    for (int f = 0; f < 400; ++f) {
+        drive(t, 900, 1000);
+        steps(1);
+        ASSERT_TRUE(finite(t.chassis->position())) << "frame " << f;
+    }
+    Vec3 p = t.chassis->position();
+    EXPECT_GT(p.x, 40);
+    EXPECT_NEAR(p.z, 0, 1e-3f);
+    Vec3 fwd = t.chassis->rotation() * Vec3::forward();
+    EXPECT_NEAR(fwd.z, 0, 1e-3f);  // no yaw
+    Vec3 right = t.chassis->rotation() * Vec3::right();
+    EXPECT_NEAR(right.y, 0, 1e-3f);  // no roll
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, TruckTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Suspended" : "Rigid"; });
