@@ -1,5 +1,8 @@
 // The truck controller's physics-step commands, grounded probe, centre of
 // mass switch and engine sound.
+#define ALLOCATION_COUNTER_OPERATORS
+#include "tests/engine/input/AllocationCounter.h"
+
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/EngineSoundSynth.h"
 #include "engine/physics/PhysicsLayers.h"
@@ -210,4 +213,28 @@ TEST(MonsterTruckController, EngineSynthRevsWithTheDrivenWheels) {
     t.ctl->aiInput = 1;
     t.run(60);
     EXPECT_GT(synth.rpm, synth.minRpm + 0.9f * (synth.maxRpm - synth.minRpm));
+}
+
+TEST(MonsterTruckController, PhysicsStepsAndEngineSoundDoNotAllocate) {
+    TruckRig t(true, true, {0, 1.2f, 0});
+    eng::GameObject& ground = t.world.createObject("Ground", {0, -0.5f, 0});
+    ground.addComponent<eng::BoxCollider>().setSize({50, 1, 200});
+    t.ctl->drivable = eng::kAllLayers;
+    t.ctl->Raydistance = 3;
+    t.ctl->downForce = 100;
+    t.ctl->torque = 300;
+    t.ctl->aiInput = 0.7f;
+    t.ctl->centerOfMass = &t.root->createChild("CenterOfMass", {0, -0.3f, 0});
+    auto& sound = t.root->addComponent<eng::AudioSource>();
+    t.ctl->engineSound = &sound;
+    t.root->addComponent<eng::EngineSoundSynth>();
+    t.input().overrideAxis("Jump", 0);
+    t.run(20);
+    alloc_count::Scope scope;
+    t.run(100);
+    t.input().overrideAxis("Jump", 1);  // brake on and off
+    t.run(5);
+    t.input().overrideAxis("Jump", 0);
+    t.run(5);
+    EXPECT_EQ(scope.allocations(), 0);
 }
