@@ -112,6 +112,7 @@ BulletWorld::~BulletWorld() {
     while (!wheels_.empty()) removeWheel(*wheels_.back());
     while (!colliders_.empty()) removeCollider(*colliders_.back());
     while (!bodies_.empty()) removeBody(*bodies_.back());
+    for (Joint* j : allJoints_) j->registry_ = nullptr;
 }
 
 // ---------------------------------------------------------------- lookups
@@ -344,6 +345,27 @@ void BulletWorld::dropJointsOf(RigidBody& rb) {
             j->destroy(*this);
             jointsPending_ = true;
         }
+    }
+}
+
+void BulletWorld::registerJoint(Joint& j) {
+    j.registry_ = this;
+    allJoints_.push_back(&j);
+}
+
+void BulletWorld::unregisterJoint(Joint& j) {
+    allJoints_.erase(std::remove(allJoints_.begin(), allJoints_.end(), &j), allJoints_.end());
+    j.registry_ = nullptr;
+}
+
+void BulletWorld::bodyDestroyed(RigidBody& rb) {
+    for (Joint* j : allJoints_) {
+        if (j->connectedBody_ != &rb) continue;
+        if (j->inWorld()) j->destroy(*this);
+        j->connectedBody_ = nullptr;
+        j->connectedLost_ = true;
+        Log::info("physics: joint on '" + j->gameObject().name() + "' lost its connected body '" +
+                  rb.gameObject().name() + "'");
     }
 }
 

@@ -46,6 +46,10 @@ public:
     void rebuildCollider(Collider& c);  // a shape setting changed
     void addJoint(Joint& j);
     void removeJoint(Joint& j);
+    // Every woken joint, in the world or not, so a destroyed body can be let go of.
+    void registerJoint(Joint& j);
+    void unregisterJoint(Joint& j);
+    void bodyDestroyed(RigidBody& rb);
     void addWheel(WheelCollider& w);
     void removeWheel(WheelCollider& w);
     void rebuildBody(RigidBody& rb);  // compound, mass properties, pose kept
@@ -94,6 +98,7 @@ private:
     std::vector<Collider*> followers_;    // triggers riding on a body
     std::vector<Collider*> statics_;      // colliders with an object of their own and no body
     std::vector<Joint*> joints_;
+    std::vector<Joint*> allJoints_;
     std::vector<WheelCollider*> wheels_;
     ContactTracker contacts_;
     uint64_t nextSerial_ = 1;

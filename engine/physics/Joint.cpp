@@ -18,6 +18,11 @@ Joint::Joint(const Joint& o)
 
 Joint::~Joint() {
     if (world_) world_->bullet().removeJoint(*this);
+    if (registry_) registry_->unregisterJoint(*this);
+}
+
+void Joint::awake() {
+    if (PhysicsWorld* pw = world().findSystem<PhysicsWorld>()) pw->bullet().registerJoint(*this);
 }
 
 void Joint::onEnable() {
@@ -44,6 +49,7 @@ void rejoin(PhysicsWorld* w, Joint& j) {
 
 void Joint::setConnectedBody(RigidBody* b) {
     connectedBody_ = b;
+    connectedLost_ = false;
     rejoin(world_, *this);
 }
 
@@ -74,6 +80,7 @@ Quat Joint::jointBasis() const {
 }
 
 bool Joint::create(BulletWorld& bw) {
+    if (connectedLost_) return true;  // stays out until given a new connected body
     RigidBody* own = gameObject().getComponent<RigidBody>();
     if (!own || !own->inWorld()) return false;  // waits for its body
     if (connectedBody_ && !connectedBody_->inWorld()) return false;

@@ -72,6 +72,7 @@ public:
     bool inWorld() const { return constraint_ != nullptr; }
     RigidBody* body() const { return ownBody_; }
 
+    void awake() override;
     void onEnable() override;
     void onDisable() override;
     void remapReferences(const RefMap& map) override { map.remap(connectedBody_); }
@@ -112,6 +113,8 @@ protected:
     Quat restRelative_{};                  // connected^-1 * own rotation when created
     uint32_t ownComVersion_ = 0, connectedComVersion_ = 0;
     uint64_t serial_ = 0;
+    BulletWorld* registry_ = nullptr;      // knows this joint from awake to destruction
+    bool connectedLost_ = false;           // the connected body was destroyed: stay out until reconnected
 };
 
 }  // namespace eng

@@ -58,6 +58,10 @@ void RigidBody::onDisable() {
     if (world_) world_->bullet().removeBody(*this);
 }
 
+void RigidBody::onDestroy() {
+    if (PhysicsWorld* pw = world().findSystem<PhysicsWorld>()) pw->bullet().bodyDestroyed(*this);
+}
+
 // ---------------------------------------------------------------- building
 
 void RigidBody::measureChildren(const Vec3& pos, const Quat& rot) {

@@ -118,6 +118,7 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    void onDestroy() override;
 
     // ---- used by the physics layer ----
     btRigidBody* bulletBody() const { return body_; }

@@ -189,3 +189,18 @@ TEST_F(JointTest, DriveForceCapLetsTheLoadSinkToTheLimit) {
     steps(150);
     EXPECT_NEAR(j.currentY(), -0.3f, 0.01f);
 }
+
+TEST_F(JointTest, DestroyingTheConnectedBodyLeavesTheJointOutUntilReconnected) {
+    RigidBody& chassis = box({0, 5, 0}, {2, 0.5f, 3}, 200);
+    chassis.setIsKinematic(true);
+    Wheel wh = makeWheel(world, {1.3f, 5, 1}, &chassis);
+    steps(2);
+    ASSERT_TRUE(wh.hinge->inWorld());
+    world.destroy(chassis.gameObject());
+    steps(2);  // would touch a freed body if the joint kept it
+    EXPECT_EQ(wh.hinge->connectedBody(), nullptr);
+    EXPECT_FALSE(wh.hinge->inWorld());
+    wh.hinge->setConnectedBody(nullptr);  // now explicitly to the world
+    steps(1);
+    EXPECT_TRUE(wh.hinge->inWorld());
+}
