@@ -70,8 +70,8 @@ private:
     friend class RigidBody;
     friend class WheelCollider;
 
-    bool isTrigger_ = false;
-    PhysicMaterial material_{};
+    bool isTrigger_ = false;       // reports overlaps instead of colliding, default false
+    PhysicMaterial material_{};    // friction 0.6, bounciness 0 by default
 
     // Runtime (never copied).
     PhysicsWorld* world_ = nullptr;

@@ -38,11 +38,11 @@ protected:
 
 private:
     bool useMotor_ = false;   // default false
-    JointMotor motor_{};
+    JointMotor motor_{};      // deg/s and N*m, default 0 / 0, no free spin
     bool useSpring_ = false;  // default false
-    JointSpring spring_{};
+    JointSpring spring_{};    // N*m/rad, N*m*s/rad, deg; default 0 / 0 / 0
     bool useLimits_ = false;  // default false
-    JointLimits limits_{};
+    JointLimits limits_{};    // deg, default 0..0
 };
 
 }  // namespace eng

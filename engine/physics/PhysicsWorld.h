@@ -60,10 +60,10 @@ public:
     BulletWorld& bullet() { return *bw_; }
 
 private:
-    Vec3 gravity_{0, -9.81f, 0};
-    int substeps_ = 4;
-    int solverIterations_ = 20;
-    uint32_t layerCollisionMask_[32];
+    Vec3 gravity_{0, -9.81f, 0};    // m/s^2, default (0, -9.81, 0)
+    int substeps_ = 4;              // Bullet substeps per fixed step, default 4 (0.005 s at 0.02 s)
+    int solverIterations_ = 20;     // constraint solver iterations per substep, default 20
+    uint32_t layerCollisionMask_[32];  // bit b of entry a: layers a and b collide; default all
     uint64_t stepCount_ = 0;
     std::unique_ptr<BulletWorld> bw_;
 };
