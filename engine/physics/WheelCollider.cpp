@@ -124,88 +124,123 @@ void WheelCollider::probe(BulletWorld& bw) {
     ++rb->groundedWheels_;
 }
 
+namespace {
+
+struct TyreInput {
+    btRigidBody* body;
+    Vec3 r;           // contact point from the centre of mass
+    Vec3 forward;     // rolling direction in the ground plane
+    Vec3 sideways;    // across it
+    float vf, vs;     // contact point speed along them, m/s
+    float rim;        // wheel surface speed, m/s
+    float load;       // N
+    float share;      // 1 / grounded wheels of the body
+    float h;          // s
+    float radius, inertia;
+};
+
+struct TyreForce {
+    float fx = 0, fy = 0, forwardSlip = 0, sidewaysSlip = 0;
+};
+
+float effectiveMass(btRigidBody* b, const Vec3& r, const Vec3& d) {
+    Vec3 rd = cross(r, d);
+    float k = b->getInvMass() + dot(rd, toEng(b->getInvInertiaTensorWorld() * toBt(rd)));
+    return k > 0 ? 1.0f / k : 0.0f;
+}
+
+// Full grip below the curve's peak, the curve's value beyond it.
+float grip(const WheelFrictionCurve& c, float slip) {
+    return std::fabs(slip) < c.extremumSlip ? c.extremumValue * std::max(c.stiffness, 0.0f) : c.evaluate(slip);
+}
+
+// The forces that would cancel the slip within this substep (shared among the
+// body's grounded wheels), bounded by the friction curves and a friction circle.
+TyreForce tyreForce(const TyreInput& in, const WheelFrictionCurve& fwd, const WheelFrictionCurve& side) {
+    TyreForce t;
+    t.forwardSlip = (in.vf - in.rim) / std::max(std::fabs(in.vf), kMinSlipSpeed);
+    t.sidewaysSlip = std::atan2(in.vs, std::max(std::fabs(in.vf), kMinSlipSpeed));
+    float mf = effectiveMass(in.body, in.r, in.forward) * in.share;
+    float ms = effectiveMass(in.body, in.r, in.sideways) * in.share;
+    float fxMax = in.load * grip(fwd, t.forwardSlip);
+    float fyMax = in.load * grip(side, t.sidewaysSlip);
+    float fxEq = mf > 0 ? (in.rim - in.vf) / (in.h * (in.radius * in.radius / in.inertia + 1.0f / mf)) : 0.0f;
+    float fyEq = -in.vs * ms / in.h;
+    t.fx = std::clamp(fxEq, -fxMax, fxMax);
+    t.fy = std::clamp(fyEq, -fyMax, fyMax);
+    float limit = std::max(fxMax, fyMax), total = std::hypot(t.fx, t.fy);
+    if (total > limit && total > 0) {
+        t.fx *= limit / total;
+        t.fy *= limit / total;
+    }
+    return t;
+}
+
+}  // namespace
+
+float WheelCollider::suspensionForce(float extensionRate) const {
+    const JointSpring& sp = suspensionSpring_;
+    float rest = suspensionDistance_ * (1.0f - sp.targetPosition);
+    float bottomed = std::max(radius_ - probeDistance_, 0.0f);
+    float fs = sp.spring * (rest - extension_) - sp.damper * extensionRate + kBumpStop * sp.spring * bottomed;
+    return std::max(fs, 0.0f);  // pushes only
+}
+
+void WheelCollider::spin(float h, float inertia) {
+    float d = brakeTorque_ / inertia * h;
+    omega_ = std::fabs(omega_) <= d ? 0.0f : omega_ - std::copysign(d, omega_);
+    spinAngle_ = std::fmod(spinAngle_ + omega_ * h * kRad2Deg, 360.0f);
+}
+
 void WheelCollider::applyForces(float h) {
     RigidBody* rb = attachedRigidbody();
     if (!rb || !rb->bulletBody()) return;
     btRigidBody* b = rb->bulletBody();
     const float inertia = 0.5f * mass_ * radius_ * radius_;
     omega_ += motorTorque_ / inertia * h;
-    auto brake = [&] {
-        float d = brakeTorque_ / inertia * h;
-        omega_ = std::fabs(omega_) <= d ? 0.0f : omega_ - std::copysign(d, omega_);
-    };
     if (!grounded_) {
         extension_ = suspensionDistance_;
         hit_ = WheelHit{};
-        brake();
-        spinAngle_ = std::fmod(spinAngle_ + omega_ * h * kRad2Deg, 360.0f);
+        spin(h, inertia);
         return;
     }
     const Vec3 n = hit_.normal, up = probeUp_;
     extension_ = std::clamp(probeDistance_ - radius_, 0.0f, suspensionDistance_);
-    float bottomed = std::max(radius_ - probeDistance_, 0.0f);
-
-    const Vec3 com = toEng(b->getCenterOfMassPosition());
-    const Vec3 r = hit_.point - com;
+    const Vec3 r = hit_.point - toEng(b->getCenterOfMassPosition());
     Vec3 vRel = toEng(b->getVelocityInLocalPoint(toBt(r)));
     RigidBody* ground = hit_.collider ? hit_.collider->attachedRigidbody() : nullptr;
     if (ground && ground->bulletBody()) vRel -= ground->getPointVelocity(hit_.point);
+    const float fs = suspensionForce(dot(vRel, up));
 
-    // Suspension: a spring towards the target extension, pushing only.
-    const JointSpring& sp = suspensionSpring_;
-    float rest = suspensionDistance_ * (1.0f - sp.targetPosition);
-    float extensionRate = dot(vRel, up);
-    float fs = sp.spring * (rest - extension_) - sp.damper * extensionRate + kBumpStop * sp.spring * bottomed;
-    fs = std::max(fs, 0.0f);
+    TyreInput in;
+    in.body = b;
+    in.r = r;
+    in.forward = probeForward_ - n * dot(probeForward_, n);
+    in.forward = in.forward.sqrLength() > 1e-8f ? in.forward.normalized() : anyPerpendicular(n);
+    in.sideways = cross(n, in.forward);
+    in.vf = dot(vRel, in.forward);
+    in.vs = dot(vRel, in.sideways);
+    in.rim = omega_ * radius_;
+    in.load = fs;
+    in.share = 1.0f / static_cast<float>(std::max(rb->groundedWheels_, 1));
+    in.h = h;
+    in.radius = radius_;
+    in.inertia = inertia;
+    TyreForce t = tyreForce(in, forwardFriction_, sidewaysFriction_);
+    omega_ -= t.fx * radius_ / inertia * h;  // the ground turns the wheel back
+    spin(h, inertia);
 
-    // Tyre: directions in the ground plane.
-    Vec3 f = probeForward_ - n * dot(probeForward_, n);
-    f = f.sqrLength() > 1e-8f ? f.normalized() : anyPerpendicular(n);
-    Vec3 s = cross(n, f);
-    float vf = dot(vRel, f), vs = dot(vRel, s);
-    float rim = omega_ * radius_;
-    float forwardSlip = (vf - rim) / std::max(std::fabs(vf), kMinSlipSpeed);
-    float sidewaysSlip = std::atan2(vs, std::max(std::fabs(vf), kMinSlipSpeed));
-
-    // Forces that would cancel the slip within this substep, shared among the
-    // body's grounded wheels, bounded by the friction curves (full grip below the peak).
-    const btMatrix3x3& invI = b->getInvInertiaTensorWorld();
-    auto effectiveMass = [&](const Vec3& d) {
-        Vec3 rd = cross(r, d);
-        float k = b->getInvMass() + dot(rd, toEng(invI * toBt(rd)));
-        return k > 0 ? 1.0f / k : 0.0f;
-    };
-    float share = 1.0f / static_cast<float>(std::max(rb->groundedWheels_, 1));
-    float mf = effectiveMass(f) * share, ms = effectiveMass(s) * share;
-    auto grip = [](const WheelFrictionCurve& c, float slip) {
-        return std::fabs(slip) < c.extremumSlip ? c.extremumValue * std::max(c.stiffness, 0.0f) : c.evaluate(slip);
-    };
-    float fxMax = fs * grip(forwardFriction_, forwardSlip);
-    float fyMax = fs * grip(sidewaysFriction_, sidewaysSlip);
-    float fxEq = mf > 0 ? (rim - vf) / (h * (radius_ * radius_ / inertia + 1.0f / mf)) : 0.0f;
-    float fyEq = -vs * ms / h;
-    float fx = std::clamp(fxEq, -fxMax, fxMax);
-    float fy = std::clamp(fyEq, -fyMax, fyMax);
-    float limit = std::max(fxMax, fyMax), total = std::hypot(fx, fy);
-    if (total > limit && total > 0) {
-        fx *= limit / total;
-        fy *= limit / total;
-    }
-    omega_ -= fx * radius_ / inertia * h;
-    brake();
-    spinAngle_ = std::fmod(spinAngle_ + omega_ * h * kRad2Deg, 360.0f);
-
-    Vec3 force = up * fs + f * fx + s * fy;
+    Vec3 force = up * fs + in.forward * t.fx + in.sideways * t.fy;
     b->applyForce(toBt(force), toBt(r));
     if (ground && ground->bulletBody() && !ground->isKinematic()) {
         btRigidBody* g = ground->bulletBody();
         g->applyForce(toBt(-force), toBt(hit_.point) - g->getCenterOfMassPosition());
     }
     hit_.force = fs;
-    hit_.forwardSlip = forwardSlip;
-    hit_.sidewaysSlip = sidewaysSlip;
-    hit_.forwardDir = f;
-    hit_.sidewaysDir = s;
+    hit_.forwardSlip = t.forwardSlip;
+    hit_.sidewaysSlip = t.sidewaysSlip;
+    hit_.forwardDir = in.forward;
+    hit_.sidewaysDir = in.sideways;
 }
 
 }  // namespace eng

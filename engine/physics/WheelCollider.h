@@ -87,6 +87,8 @@ public:
 
 private:
     void resetContact();
+    float suspensionForce(float extensionRate) const;  // N, from the probe
+    void spin(float h, float inertia);                 // brake, then turn the wheel
 
     Vec3 center_{};                    // m, local, default (0,0,0)
     float radius_ = 0.5f;              // m, > 0, default 0.5
