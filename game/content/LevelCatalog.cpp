@@ -107,7 +107,7 @@ void LevelCatalog::validate(LevelSpec& level, const std::string& where, float ma
 LevelSpec LevelCatalog::builtInLevel(int i) {
     LevelSpec l;
     l.name = "Hills " + std::to_string(i + 1);
-    l.length = std::min(kMaxLength, 220.0f + 12.0f * static_cast<float>(i));
+    l.length = std::min(kMaxLength, 150.0f + 3.0f * static_cast<float>(i));
     int hills = 2 + i / 2;
     float span = l.length - kFinishRunIn - 30;
     float width = std::max(14.0f, 34.0f - 1.2f * static_cast<float>(i));
@@ -119,8 +119,8 @@ LevelSpec LevelCatalog::builtInLevel(int i) {
         if (s.at + s.width <= l.length - kFinishRunIn) l.hills.push_back(s);
     }
     if (i >= 2) l.fuelCans.push_back({l.length * 0.4f, Lane::Both});
-    if (i >= 5) l.speedZones.push_back({l.length * 0.55f, 8, 1500});
-    if (i >= 8) l.speedZones.push_back({l.length * 0.25f, 6, -600});
+    if (i >= 5) l.speedZones.push_back({l.length * 0.55f, 8, 450});
+    if (i >= 8) l.speedZones.push_back({l.length * 0.25f, 6, -180});
     l.night = i == kNightLevel;
     if (l.night) {
         l.skyTop = {0.02f, 0.03f, 0.08f};

@@ -1,0 +1,93 @@
+// Driving the physical truck on its own: every truck stays on its wheels on
+// flat ground through full throttle, full brake and coasting, and both the
+// player's untuned truck and the opponent at its table values climb every
+// level to the finish.
+#include <gtest/gtest.h>
+
+#include "game/race/UserInputControl.h"
+#include "game/vehicles/MonsterTruckController.h"
+#include "tests/game/e2e/RaceTestWorld.h"
+
+using e2e::ProvingGround;
+
+namespace {
+
+td::LevelSpec flatGround() {
+    td::LevelSpec l;
+    l.length = 300;
+    return l;
+}
+
+// The worst case of the upgrades: every pair at its top value.
+void maxUpgrades(eng::Prefs& prefs, int n) {
+    for (const char* k : {"wheelradius", "wheeloffset", "springlength", "springstrength", "fuelupgrade",
+                          "engineupgrade"})
+        prefs.setFloat("Car" + std::to_string(n) + k, 1.0f);
+}
+
+}  // namespace
+
+class EveryTruck : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryTruck, StaysUprightOnFlatGroundThroughThrottleBrakeAndCoasting) {
+    const int n = GetParam();
+    for (bool upgraded : {false, true}) {
+        ProvingGround g(flatGround(), n);
+        if (upgraded) maxUpgrades(g.h.prefs, n);
+        g.h.run(30);  // settle on the suspension
+        auto* input = g.truck_.rig.root->getComponent<UserInputControl>();
+        ASSERT_NE(input, nullptr);
+        float worst = 1;
+        auto phase = [&](bool accel, bool brake, int frames) {
+            input->_Acceleration = accel;
+            input->_Brake = brake;
+            for (int i = 0; i < frames; ++i) {
+                g.h.run(1);
+                worst = std::min(worst, g.uprightness());
+            }
+        };
+        phase(true, false, 360);
+        float speed = g.truck_.rig.body->velocity().length();
+        phase(false, true, 180);
+        phase(false, false, 120);
+        EXPECT_GT(speed, 6) << "truck " << n << (upgraded ? " upgraded" : "");
+        EXPECT_GT(worst, 0.8f) << "truck " << n << (upgraded ? " upgraded" : "") << " tipped";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Garage, EveryTruck, ::testing::Range(0, 40));
+
+class EveryLevel : public ::testing::TestWithParam<int> {};
+
+// Both sides reach the finish upright: the player's untuned truck at full
+// throttle and the opponent at the race's table values for the level.
+TEST_P(EveryLevel, IsClimbedToTheFinish) {
+    const int L = GetParam();
+    const auto& level = e2e::shippedContent().levels.level(L);
+    for (bool opponentValues : {false, true}) {
+        ProvingGround g(level, 0);
+        MonsterTruckController& mtc = *g.truck_.controller;
+        auto* input = g.truck_.rig.root->getComponent<UserInputControl>();
+        g.h.run(1);  // the upgrades tune the player's truck before its first frame
+        if (opponentValues) {
+            mtc.AIControl = true;
+            bool early = L <= 6, slow = L == 11 || L == 12;
+            mtc.aiInput = early ? 0.65f : (slow ? 0.45f : 0.55f);
+            mtc.Raydistance = early ? 10 : 0.5f;
+            mtc.angularSpeed = early ? 800 : 1000;
+        } else {
+            input->_Acceleration = true;
+        }
+        float worst = 1;
+        double limit = opponentValues ? 60 : 30;
+        while (g.chassis().position().x < g.finishX && g.h.world.time().time < limit) {
+            g.h.run(1);
+            worst = std::min(worst, g.uprightness());
+        }
+        const char* who = opponentValues ? "opponent" : "player";
+        EXPECT_GE(g.chassis().position().x, g.finishX) << who << " stuck at x " << g.chassis().position().x;
+        EXPECT_GT(worst, 0.5f) << who << " nearly rolled over";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, EveryLevel, ::testing::Range(0, 16));

@@ -1,0 +1,136 @@
+// The race scene end to end: built from the shipped content into a headless
+// world with real physics, driven by holding the accelerate pedal.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
+#include "game/race/UserInputControl.h"
+#include "game/vehicles/MonsterTruckController.h"
+#include "tests/game/e2e/RaceTestWorld.h"
+
+using e2e::RaceWorld;
+
+namespace {
+
+bool racing(const RaceWorld& r) { return r.gcs().StartRace; }
+
+}  // namespace
+
+TEST(RaceScene, IsWiredToTheRaceController) {
+    RaceWorld r;
+    const GameControllerScript& g = r.gcs();
+    const int levels = e2e::shippedContent().levels.count();
+    EXPECT_EQ(g.playerCars.size(), 40u);
+    EXPECT_EQ(g.oppponentCars.size(), 40u);
+    EXPECT_EQ(static_cast<int>(g.Levels.size()), levels);
+    EXPECT_EQ(static_cast<int>(g.StartingPoints.size()), levels);
+    EXPECT_EQ(static_cast<int>(g.OpponentStartingPoints.size()), levels);
+    EXPECT_EQ(g.race123go.size(), 4u);
+    EXPECT_EQ(g.headlights.size(), 4u);
+    EXPECT_GE(g.profileIcons.size(), 12u);
+    EXPECT_EQ(g.profileIcons.size(), g.profileNames.size());
+    for (auto* p : {g.FinishLine, g.CrownPlayer, g.PlayerNameDisplay, g.OpponentNamedisplay, g.LevelFailedTextUI,
+                    g.LevelClearedTextUI, g.levelClearUI, g.levelFailedUI, g.verusUI, g.Acceltostarttxt, g.Hand_accel,
+                    g.OutoffuelPopup, g.PlayerWreckedUI, g.CelebrationCar, g.LoadingAd, g.InternetPopup})
+        EXPECT_NE(p, nullptr);
+    EXPECT_TRUE(g.Accelanimator && g.Brakeanimator && g.CarSpeedText && g.CarSpeedDummyText && g.playerslider &&
+                g.Opponentslider && g.fuelSlider && g.csf && g.opponentprofilepic && g.opponentname && g.opponentStatus);
+    // The set-up showed the chosen level, the chosen truck body and the versus screen.
+    EXPECT_TRUE(g.Levels[0]->activeSelf());
+    EXPECT_FALSE(g.Levels[1]->activeSelf());
+    EXPECT_TRUE(g.playerCars[0]->activeSelf());
+    EXPECT_TRUE(g.verusUI->activeSelf());
+    EXPECT_TRUE(g.Playerrigidbody->isKinematic());
+    // Every collider of each truck carries its side's tag.
+    std::vector<eng::Collider*> cols;
+    g.Playerrigidbody->gameObject().getComponentsInChildren(cols, true);
+    ASSERT_FALSE(cols.empty());
+    for (auto* c : cols) EXPECT_EQ(c->gameObject().tag(), "Player") << c->gameObject().name();
+    cols.clear();
+    g.Opponent->getComponentsInChildren(cols, true);
+    for (auto* c : cols) EXPECT_EQ(c->gameObject().tag(), "Opponent") << c->gameObject().name();
+    for (const char* name : {"AccelButton", "BrakeButton", "ClearContinueButton", "FailedContinueButton",
+                             "DoubleRewardButton", "SkipLevelButton", "ResetButton", "GiveUpButton"})
+        EXPECT_NE(eng::UiSystem::findByName(r.h.world, name), nullptr) << name;
+}
+
+TEST(RaceScene, ThePedalButtonsDriveTheControllerAndKeysHoldThem) {
+    RaceWorld r;
+    ASSERT_TRUE(r.runUntil([&] { return racing(r); }, 8));
+    auto* accel = eng::UiSystem::findByName(r.h.world, "AccelButton")->getComponent<eng::Button>();
+    ASSERT_TRUE(accel->press());
+    r.h.run(2);
+    EXPECT_TRUE(UserInputControl::uic->_Acceleration);
+    EXPECT_TRUE(r.gcs().Accelanimator->getBool("accel"));
+    EXPECT_FALSE(r.gcs().Acceltostarttxt->activeSelf());
+    accel->release();
+    r.h.run(1);
+    EXPECT_FALSE(UserInputControl::uic->_Acceleration);
+    EXPECT_EQ(std::vector<eng::Key>({eng::Key::Right, eng::Key::D}), accel->hotkeys);
+    EXPECT_EQ(accel->padAxis, static_cast<int>(eng::PadAxis::TriggerRight));
+}
+
+TEST(RaceScene, AutoplayOnLevelOneDrivesFiftyMetresInTwentySecondsAndStaysUpright) {
+    RaceWorld r(0);
+    r.autoplay();
+    ASSERT_TRUE(r.runUntil([&] { return racing(r); }, 8)) << "the countdown never released the trucks";
+    float x0 = r.player().position().x;
+    double t0 = r.h.world.time().time;
+    r.runUntil([] { return false; }, 20);
+    EXPECT_GE(r.h.world.time().time - t0, 19.9);
+    EXPECT_GE(r.player().position().x - x0, 50);
+    EXPECT_GT(r.player().gameObject().transform().up().y, 0.7f);
+}
+
+TEST(RaceScene, TheRaceEndsWithAWinnerAndItsResultScreen) {
+    RaceWorld r(0);
+    r.autoplay();
+    eng::LogCapture log;
+    int cash = r.h.prefs.getInt("TotalCash");
+    auto shown = [&] {
+        return r.gcs().levelClearUI->activeInHierarchy() || r.gcs().levelFailedUI->activeInHierarchy();
+    };
+    ASSERT_TRUE(r.runUntil(shown, 90)) << "no result screen";
+    bool playerWon = log.contains("winner is 0");
+    EXPECT_TRUE(playerWon || log.contains("winner is 1"));
+    EXPECT_EQ(r.h.prefs.getInt("TotalCash") - cash, playerWon ? 150 : 0);
+    EXPECT_EQ(r.gcs().levelClearUI->activeInHierarchy(), playerWon);
+    EXPECT_TRUE(playerWon) << "a full-throttle player should beat the level-one opponent";
+}
+
+TEST(RaceScene, TheNightLevelLightsTheHeadlights) {
+    RaceWorld r(10);
+    for (auto* l : r.gcs().headlights) EXPECT_TRUE(l->activeSelf());
+    RaceWorld day(9);
+    for (auto* l : day.gcs().headlights) EXPECT_FALSE(l->activeSelf());
+}
+
+namespace {
+
+uint64_t raceHash(uint64_t seed) {
+    RaceWorld r(3, 7, seed);
+    r.autoplay();
+    r.h.run(900);
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&](float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        hash = (hash ^ bits) * 1099511628211ull;
+    };
+    for (eng::GameObject* o : {&r.player().gameObject(), &r.opponent()}) {
+        eng::Vec3 p = o->transform().position();
+        eng::Quat q = o->transform().rotation();
+        for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) mix(f);
+    }
+    mix(static_cast<float>(r.h.prefs.getInt("opponentprofileno")));
+    return hash;
+}
+
+}  // namespace
+
+TEST(RaceScene, AFixedSeedRaceIsDeterministic) { EXPECT_EQ(raceHash(7), raceHash(7)); }
