@@ -143,7 +143,6 @@ void GameControllerScript::start() {
     setActive(OpponentNamedisplay, true);
     GameLoader::fromgameplay = 1;
     if (AdManager* ads = AdManager::instance; ads && !ads->checkloadedinterstitial()) ads->LoadInterstitialAd();
-    captionBuf_.reserve(32);
 }
 
 void GameControllerScript::KeepReadyForRace() {

@@ -161,6 +161,5 @@ private:
     void advanceLevel();
     void writeLevelCaptions();
 
-    std::string nameBuf_;     // versus-screen name, reused
-    std::string captionBuf_;  // level caption, reused
+    std::string nameBuf_;  // versus-screen name, reused for every flip
 };

@@ -12,8 +12,8 @@ public:
     static constexpr float kRampStep = 0.1f;     // throttle change per frame with one pedal held
     static constexpr float kReleaseStep = 0.2f;  // throttle decay per frame with no pedal held
 
-    bool _Acceleration = false;  // the accelerate pedal is held and was accepted
-    bool _Brake = false;         // the brake pedal is held and was accepted
+    bool _Acceleration = false;  // the accelerate pedal is held and was accepted, default false
+    bool _Brake = false;         // the brake pedal is held and was accepted, default false
     float Acceleration = 0;      // throttle, about -1 (full reverse) .. about 1 (full forward), default 0
 
     static UserInputControl* uic;  // the player's input, set before the first frame

@@ -1,7 +1,7 @@
 // Around the race controller: the race camera, the ting, and per-frame work
 // that must not allocate once the race runs.
-#define ALLOCATION_COUNTER_OPERATORS
-#include "tests/engine/input/AllocationCounter.h"
+#define FRAME_ALLOCATIONS_OPERATORS
+#include "tests/game/vehicles/FrameAllocations.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
@@ -66,7 +66,7 @@ TEST(RaceFrames, RacingFramesDoNotAllocate) {
     f.gcs->CarAccel();
     f.runToRace();
     f.run(30);  // the trucks are moving, the controllers have run their first steps
-    alloc_count::Scope scope;
+    frame_alloc::Scope scope;
     f.run(120);
     EXPECT_EQ(scope.allocations(), 0);
 }

@@ -1,7 +1,7 @@
 // The truck controller's physics-step commands, grounded probe, centre of
 // mass switch and engine sound.
-#define ALLOCATION_COUNTER_OPERATORS
-#include "tests/engine/input/AllocationCounter.h"
+#define FRAME_ALLOCATIONS_OPERATORS
+#include "tests/game/vehicles/FrameAllocations.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/EngineSoundSynth.h"
@@ -230,7 +230,7 @@ TEST(MonsterTruckController, PhysicsStepsAndEngineSoundDoNotAllocate) {
     t.root->addComponent<eng::EngineSoundSynth>();
     t.input().overrideAxis("Jump", 0);
     t.run(20);
-    alloc_count::Scope scope;
+    frame_alloc::Scope scope;
     t.run(100);
     t.input().overrideAxis("Jump", 1);  // brake on and off
     t.run(5);
