@@ -399,7 +399,7 @@ void BulletWorld::syncPoses() {
         bool rebuild = false;
         for (Collider* c : rb->children_)
             if (c->transform().hierarchyVersion() - hv != c->poseVersion_) rebuild = true;
-        if (rebuild) rebuildBody(*rb);
+        if (rebuild) rb->refreshChildPoses(*this);
         if (hv != rb->syncedVersion_) {
             rb->writePoseToBody(t.position(), t.rotation(), true);
             rb->syncedVersion_ = hv;

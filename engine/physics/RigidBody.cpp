@@ -179,6 +179,28 @@ void RigidBody::rebuild(BulletWorld& bw, const Vec3* newCom) {
     ++comVersion_;
 }
 
+void RigidBody::refreshChildPoses(BulletWorld& bw) {
+    const Vec3 oldCom = com_;
+    const bool wasDirect = directShape_;
+    measureChildren(transform().position(), transform().rotation());
+    if (wasDirect || !(com_ == oldCom) || !body_) {  // the mass moved, or no compound yet
+        com_ = oldCom;
+        rebuild(bw);
+        return;
+    }
+    const uint64_t hv = transform().hierarchyVersion();
+    const int n = compound_->getNumChildShapes();
+    for (int i = 0; i < n; ++i) {
+        const ChildMass& m = childMass_[static_cast<size_t>(i)];
+        compound_->updateChildTransform(i, toBt(m.relPos - com_, m.relRot), i + 1 == n);
+        children_[static_cast<size_t>(i)]->poseVersion_ = children_[static_cast<size_t>(i)]->transform().hierarchyVersion() - hv;
+    }
+    computeInertia();
+    if (!kinematic_) body_->setMassProps(mass_, toBt(inertia_));
+    applyConstraintsNow();
+    if (body_->getBroadphaseHandle()) bw.dynamics().updateSingleAabb(body_);
+}
+
 void RigidBody::destroyBody(BulletWorld& bw) {
     if (body_) {
         bw.dynamics().removeRigidBody(body_);

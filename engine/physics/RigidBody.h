@@ -136,6 +136,8 @@ private:
     // (Re)creates the compound and the Bullet body; newCom replaces the centre of mass.
     void rebuild(BulletWorld& bw, const Vec3* newCom = nullptr);
     void destroyBody(BulletWorld& bw);
+    // Colliders moved relative to the body: re-place them in the compound.
+    void refreshChildPoses(BulletWorld& bw);
     void applyMassProperties();
     void applyConstraintsNow();
     void applyCom(const Vec3& newCom);

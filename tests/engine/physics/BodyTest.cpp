@@ -290,3 +290,21 @@ TEST_F(BodyTest, InstantiatedTemplateBodiesAndJointsPointIntoTheCopy) {
     auto* copyWheel = copyHinge->gameObject().getComponent<RigidBody>();
     EXPECT_NEAR(copyWheel->position().y, 5, 0.01f);  // held by the kinematic chassis
 }
+
+TEST_F(BodyTest, MovingAChildColliderReshapesTheBody) {
+    RigidBody& rb = box({0, 0, 0}, {1, 1, 1}, 1, "Body");
+    rb.setIsKinematic(true);
+    rb.setCenterOfMass({0, 0, 0});
+    GameObject& arm = rb.gameObject().createChild("Arm", {3, 0, 0});
+    arm.addComponent<SphereCollider>().setRadius(0.5f);
+    steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(physics->raycast({3, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(&hit.collider->gameObject(), &arm);
+    arm.transform().setLocalPosition({-3, 0, 0});
+    steps(1);
+    EXPECT_FALSE(physics->raycast({3, 5, 0}, {0, -1, 0}, hit));
+    ASSERT_TRUE(physics->raycast({-3, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(&hit.collider->gameObject(), &arm);
+    EXPECT_NEAR(hit.distance, 4.5f, 0.01f);
+}
