@@ -154,13 +154,8 @@ void GameControllerScript::KeepReadyForRace() {
     prefs.setInt("SelectedOpponentCar", world().random().range(0, static_cast<int>(oppponentCars.size()) - 1));
     activateOnly(oppponentCars, storedIndex("SelectedOpponentCar", oppponentCars.size(), "oppponentCars"));
 
-    const int start = storedIndex("SelectedLevel", StartingPoints.size(), "StartingPoints");
-    if (Playerrigidbody && start >= 0 && StartingPoints[static_cast<size_t>(start)])
-        Playerrigidbody->gameObject().transform().setPosition(
-            StartingPoints[static_cast<size_t>(start)]->transform().position());
-    const int oppStart = storedIndex("SelectedLevel", OpponentStartingPoints.size(), "OpponentStartingPoints");
-    if (Opponent && oppStart >= 0 && OpponentStartingPoints[static_cast<size_t>(oppStart)])
-        Opponent->transform().setPosition(OpponentStartingPoints[static_cast<size_t>(oppStart)]->transform().position());
+    if (Playerrigidbody) placeAtStart(Playerrigidbody->gameObject(), StartingPoints, "StartingPoints");
+    if (Opponent) placeAtStart(*Opponent, OpponentStartingPoints, "OpponentStartingPoints");
 
     AICarValues();
     CalculateCarandFinishDistance();
@@ -172,6 +167,15 @@ void GameControllerScript::KeepReadyForRace() {
     setAll(headlights, prefs.getInt("SelectedLevel") == kNightLevel);
     StartRace = false;
     oneTime = true;
+}
+
+// Moves a truck to the stored level's start point; only the position is set,
+// the truck keeps the rotation it has in the scene.
+void GameControllerScript::placeAtStart(eng::GameObject& truck, const std::vector<eng::GameObject*>& points,
+                                        const char* listName) {
+    const int i = storedIndex("SelectedLevel", points.size(), listName);
+    if (i >= 0 && points[static_cast<size_t>(i)])
+        truck.transform().setPosition(points[static_cast<size_t>(i)]->transform().position());
 }
 
 void GameControllerScript::AICarValues() {

@@ -156,6 +156,7 @@ public:
 private:
     int storedIndex(const char* key, size_t count, const char* listName) const;
     void activateOnly(std::vector<eng::GameObject*>& list, int index);
+    void placeAtStart(eng::GameObject& truck, const std::vector<eng::GameObject*>& points, const char* listName);
     void showWinner();
     void setTrucksRunning(bool running);
     void advanceLevel();
