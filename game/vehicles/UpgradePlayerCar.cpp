@@ -1,6 +1,6 @@
 #include "game/vehicles/UpgradePlayerCar.h"
 
-#include <charconv>
+#include <cstdio>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -44,7 +44,8 @@ void UpgradePlayerCar::start() {
     mtc->downForce = t.downForce;
     mtc->Raydistance = t.Raydistance;
 
+    // The log's default float formatting: six significant digits (-1.4, 9.05).
     char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, t.r);
-    eng::Log::info("Check value: " + std::string(buf, res.ptr));
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(t.r));
+    eng::Log::info(std::string("Check value: ") + buf);
 }

@@ -83,9 +83,8 @@ TEST(UpgradePlayerCar, ProbeNeverDropsBelowHalfAMetreButTheLogShowsTheRawValue) 
     std::string line;
     tune(0, {0, 0, 0, 0, 1.2f, 0}, mtc, line, h);
     EXPECT_FLOAT_EQ(mtc->Raydistance, 0.5f);
-    // 10 - 9.5 * 1.2 in single precision, shortest round-trip digits.
-    ASSERT_EQ(line.rfind("Check value: -1.4", 0), 0u) << line;
-    EXPECT_FLOAT_EQ(std::stof(line.substr(13)), 10 - 9.5f * 1.2f);
+    // 10 - 9.5 * 1.2 is -1.4000006 in single precision; the log shows six digits.
+    EXPECT_EQ(line, "Check value: -1.4");
 }
 
 TEST(UpgradePlayerCar, MissingControllerIsLoggedNotDereferenced) {

@@ -1,0 +1,77 @@
+// The whole race scene headless: both trucks driving, all per-frame work, no
+// rendering. Reports CPU microseconds per 60 fps frame, the same scene's
+// physics step alone (the floor the game's overhead is compared with), and
+// heap allocations per frame once the race is under way (goal: none).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/app/HeadlessWorld.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/content/GameContent.h"
+#include "game/race/AutoPilot.h"
+#include "game/race/GameControllerScript.h"
+#include "game/scenes/GameScenes.h"
+
+namespace {
+std::atomic<uint64_t> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+// A race on level 0 past its reveal and countdown, the player at full throttle.
+struct RunningRace {
+    GameContent content = loadGameContent(TRUCKDUEL_CONTENT_DIR);
+    eng::HeadlessWorld h{7};
+    RunningRace() {
+        registerGameScenes(h.world, content);
+        h.world.loadScene(2);
+        if (auto* gcs = h.world.findObjectOfType<GameControllerScript>()) gcs->gameObject().addComponent<AutoPilot>();
+        h.runSeconds(6.0);  // reveal 3.5 s + countdown 1.3 s, then a little racing
+    }
+};
+
+void BM_RaceFrame(benchmark::State& state) {
+    RunningRace race;
+    uint64_t frames = 0;
+    uint64_t before = gAllocations.load();
+    for (auto _ : state) {
+        race.h.world.step(kFrame);
+        ++frames;
+    }
+    uint64_t allocs = gAllocations.load() - before;
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / frames);
+    state.counters["us_per_frame"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+void BM_RacePhysicsStepOnly(benchmark::State& state) {
+    RunningRace race;
+    auto& physics = race.h.world.get<eng::PhysicsWorld>();
+    for (auto _ : state) physics.fixedStep(race.h.world, race.h.world.time().fixedDeltaTime);
+    // At 60 frames per second a frame holds 0.833 steps of 0.02 s.
+    state.counters["us_per_frame_at_60fps"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * (60.0 * 0.02),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RacePhysicsStepOnly)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
