@@ -50,7 +50,7 @@ struct ControllerSettings {
 
 // The race camera (CarSmoothFollow) and its view.
 struct CameraSettings {
-    eng::Vec3 offset{5, 3.5f, -21};      // m from the player's truck to the camera, default (5, 3.5, -21)
+    eng::Vec3 offset{4.5f, 3.2f, -18};   // m from the player's truck to the camera, default (4.5, 3.2, -18)
     eng::Vec3 movedOffest{2.5f, 0, 0};   // m added while steering right / taken while left, default (2.5, 0, 0)
     float smoothSpeed = 4;               // 1/s, follow rate, default 4
     float pitch = 6;                     // deg the camera looks down, default 6
@@ -69,7 +69,7 @@ struct RaceLayout {
     float runOut = 90;                   // m of flat ground past the finish, default 90
     float sampleStep = 1;                // m between profile points of the track mesh, default 1
     eng::Vec3 finishZoneSize{3, 10, 8};  // m, finish trigger box, default 3 x 10 x 8
-    eng::Vec3 crownoffset{0, 3.4f, 0};   // m above the leader's truck, default (0, 3.4, 0)
+    eng::Vec3 crownoffset{0, 4.4f, 0};   // m above the leader's truck, default (0, 4.4, 0)
     eng::Vec3 nameBoxoffset{0, 2.7f, 0}; // m above each truck, default (0, 2.7, 0)
     float fuelCanHeight = 1.0f;          // m above the ground of a can's centre, default 1
     float speedZoneHeight = 4;           // m, trigger box height, default 4

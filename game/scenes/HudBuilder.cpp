@@ -137,7 +137,7 @@ void HudBuilder::buildVersus(const eng::TexturePtr& playerPicture) {
 }
 
 void HudBuilder::buildFloating(const eng::TexturePtr& playerPicture) {
-    eng::GameObject& crown = floatingCanvas(world_, "Crown", {56, 56});
+    eng::GameObject& crown = floatingCanvas(world_, "Crown", {64, 64});
     auto& ci = crown.addComponent<eng::Image>();
     ci.sprite = IconPainter::crown();
     ci.raycastTarget = false;
@@ -152,7 +152,7 @@ void HudBuilder::buildFloating(const eng::TexturePtr& playerPicture) {
 
     eng::GameObject& obox = floatingCanvas(world_, "OpponentNameBox", {170, 42});
     obox.addComponent<eng::Image>().color = {0.75f, 0.15f, 0.12f, 0.85f};
-    UiKit::image(obox, "OpponentNamePhoto", {{-62, 0}, {36, 36}, kCentre}, nullptr);
+    UiKit::image(obox, "OpponentNamePhoto", {{-62, 0}, {36, 36}, kCentre}, nullptr, {0.45f, 0.08f, 0.06f, 1});
     UiKit::label(obox, "OpponentNameLabel", {{18, 0}, {120, 36}, kCentre}, "RIVAL", 24);
     gcs_.OpponentNamedisplay = &obox;
 }

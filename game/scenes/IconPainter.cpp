@@ -35,15 +35,10 @@ float circle(float u, float v, float cx, float cy, float r) { return std::hypot(
 float box(float u, float v, float x0, float y0, float x1, float y1) {
     return std::max(std::max(x0 - u, u - x1), std::max(y0 - v, v - y1));
 }
-// Inside a triangle (a, b, c), approximately signed.
-float tri(float u, float v, float ax, float ay, float bx, float by, float cx, float cy) {
-    auto edge = [&](float px, float py, float qx, float qy) {
-        float ex = qx - px, ey = qy - py, len = std::hypot(ex, ey);
-        return ((u - px) * ey - (v - py) * ex) / len;
-    };
-    float d1 = edge(ax, ay, bx, by), d2 = edge(bx, by, cx, cy), d3 = edge(cx, cy, ax, ay);
-    bool ccw = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax) < 0;
-    return ccw ? std::max({d1, d2, d3}) : std::max({-d1, -d2, -d3});
+// A spike pointing up: its half width shrinks from `w` at `base` to 0 at `tip`.
+float spike(float u, float v, float cx, float base, float tip, float w) {
+    float t = std::clamp((v - tip) / (base - tip), 0.0f, 1.0f);
+    return std::max(std::fabs(u - cx) - w * t, std::max(tip - v, v - base));
 }
 
 void done(eng::Texture& t) { ++t.revision; }
@@ -56,7 +51,7 @@ eng::TexturePtr IconPainter::crown(int size) {
     fill(*t, dark, [](float u, float v) { return box(u, v, 0.12f, 0.62f, 0.88f, 0.86f) - 0.02f; });
     fill(*t, gold, [](float u, float v) { return box(u, v, 0.14f, 0.6f, 0.86f, 0.8f); });
     for (float cx : {0.16f, 0.5f, 0.84f}) {
-        fill(*t, gold, [cx](float u, float v) { return tri(u, v, cx - 0.16f, 0.64f, cx + 0.16f, 0.64f, cx, 0.2f); });
+        fill(*t, gold, [cx](float u, float v) { return spike(u, v, cx, 0.64f, 0.22f, 0.15f); });
         fill(*t, gold, [cx](float u, float v) { return circle(u, v, cx, 0.19f, 0.06f); });
     }
     fill(*t, gem, [](float u, float v) { return circle(u, v, 0.5f, 0.7f, 0.06f); });

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
@@ -46,6 +47,10 @@ TEST(RaceScene, IsWiredToTheRaceController) {
     EXPECT_TRUE(g.playerCars[0]->activeSelf());
     EXPECT_TRUE(g.verusUI->activeSelf());
     EXPECT_TRUE(g.Playerrigidbody->isKinematic());
+    // The level's sky went to the race camera.
+    auto* cam = r.h.world.findObjectOfType<eng::Camera>();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(cam->skyTop, e2e::shippedContent().levels.level(0).skyTop);
     // Every collider of each truck carries its side's tag.
     std::vector<eng::Collider*> cols;
     g.Playerrigidbody->gameObject().getComponentsInChildren(cols, true);
