@@ -59,8 +59,11 @@ TruckSpec readTruck(const JsonFields& f, const TruckSpec& d) {
 TruckSpec TruckCatalog::builtInTruck(int i) {
     TruckSpec t;
     constexpr int kNames = sizeof(kBuiltInNames) / sizeof(kBuiltInNames[0]);
-    t.name = std::string(kBuiltInNames[i % kNames]);
-    if (i >= kNames) t.name += " " + std::to_string(i / kNames + 1);
+    t.name = kBuiltInNames[i % kNames];
+    if (i >= kNames) {
+        t.name.push_back(' ');
+        t.name.append(std::to_string(i / kNames + 1));
+    }
     t.shape = static_cast<BodyShape>(i % 6);
     float k = static_cast<float>((i * 7) % 10) / 9.0f;
     t.bodySize = {2.8f + 0.8f * k, 0.7f + 0.3f * static_cast<float>((i * 3) % 5) / 4.0f, 1.5f + 0.4f * k};

@@ -16,6 +16,7 @@
 #include "game/scenes/SceneLayers.h"
 #include "game/scenes/TrackBuilder.h"
 #include "game/scenes/TruckBuilder.h"
+#include "game/vehicles/MonsterTruckController.h"
 
 namespace e2e {
 

@@ -1,0 +1,57 @@
+// The scene flow of a run: the loader opens the menu after a second, the
+// menu's drive-now button opens the race three seconds later, and the
+// run-wide objects of the loader scene survive both loads.
+#include <gtest/gtest.h>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
+#include "game/ads/AdManager.h"
+#include "game/ads/sornaadsScript.h"
+#include "game/state/GameLoader.h"
+#include "tests/game/e2e/RaceTestWorld.h"
+
+TEST(SceneFlow, LoaderOpensTheMenuWhoseDriveNowButtonOpensTheRace) {
+    eng::World::resetStatics();
+    eng::HeadlessWorld h(3);
+    registerGameScenes(h.world, e2e::shippedContent());
+    h.world.loadScene(0);
+    h.runSeconds(0.9);
+    EXPECT_EQ(h.world.activeSceneIndex(), 0);
+    h.runSeconds(0.3);
+    ASSERT_EQ(h.world.activeSceneIndex(), 1);
+    EXPECT_EQ(h.world.activeSceneName(), "MainMenuScene");
+    ASSERT_NE(AdManager::instance, nullptr) << "the ad manager must outlive the loader scene";
+    EXPECT_NE(sornaadsScript::instance, nullptr);
+    EXPECT_NE(h.world.findObjectOfType<GameLoader>(), nullptr);
+
+    eng::GameObject* drive = eng::UiSystem::findByName(h.world, "DriveNow");
+    ASSERT_NE(drive, nullptr);
+    ASSERT_TRUE(drive->getComponent<eng::Button>()->click());
+    ASSERT_TRUE(drive->getComponent<eng::Button>()->click());  // a second press changes nothing
+    h.runSeconds(2.9);
+    EXPECT_EQ(h.world.activeSceneIndex(), 1);
+    h.runSeconds(0.2);
+    ASSERT_EQ(h.world.activeSceneIndex(), 2);
+    h.run(1);
+    ASSERT_NE(GameControllerScript::gcs, nullptr);
+    EXPECT_EQ(GameLoader::fromgameplay, 1);
+    EXPECT_EQ(h.world.findObjectOfType<AdManager>(true), AdManager::instance);
+    eng::World::resetStatics();
+}
+
+TEST(SceneFlow, TheMenuShowsTheCoinBalanceAndTheChosenTruck) {
+    eng::World::resetStatics();
+    eng::HeadlessWorld h(3);
+    h.prefs.setInt("TotalCash", 450);
+    h.prefs.setInt("SelectedCar", 5);
+    registerGameScenes(h.world, e2e::shippedContent());
+    h.world.loadScene(1);
+    h.run(1);
+    const std::string* coins = eng::UiSystem::labelText(*eng::UiSystem::findByName(h.world, "CoinBalance"));
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(*coins, "450");
+    EXPECT_EQ(*eng::UiSystem::labelText(*eng::UiSystem::findByName(h.world, "TruckName")),
+              e2e::shippedContent().trucks.truck(5).name);
+    EXPECT_NE(h.world.findWithTag("menucar"), nullptr);
+    eng::World::resetStatics();
+}
