@@ -103,6 +103,7 @@ BulletWorld::BulletWorld(PhysicsWorld& owner) : owner_(owner) {
     dynamics_->getSolverInfo().m_splitImpulsePenetrationThreshold = -1.0f;
     dynamics_->setGravity(toBt(owner.gravity()));
     gContactAddedCallback = combineMaterials;
+
 }
 
 BulletWorld::~BulletWorld() {
@@ -364,7 +365,8 @@ void BulletWorld::bodyDestroyed(RigidBody& rb) {
         if (j->inWorld()) j->destroy(*this);
         j->connectedBody_ = nullptr;
         j->connectedLost_ = true;
-        Log::info("physics: joint on '" + j->gameObject().name() + "' lost its connected body '" +
+        if (!j->gameObject().isDestroyed())  // whole trucks going is not news
+            Log::info("physics: joint on '" + j->gameObject().name() + "' lost its connected body '" +
                   rb.gameObject().name() + "'");
     }
 }

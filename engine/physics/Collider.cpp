@@ -44,6 +44,12 @@ void Collider::setMaterial(const PhysicMaterial& m) {
     }
 }
 
+Vec3 Collider::unitInertia(const Vec3&) const {
+    btVector3 unit(0, 0, 0);
+    if (shape_ && shape_->isConvex()) shape_->calculateLocalInertia(1, unit);
+    return toEng(unit);
+}
+
 void Collider::shapeChanged() {
     if (world_) world_->bullet().rebuildCollider(*this);
 }

@@ -52,6 +52,9 @@ public:
     virtual float volume(const Vec3& scale) const = 0;
     // Local offset of the shape's centre from the object's origin (unscaled).
     virtual Vec3 shapeCenter() const { return {}; }
+    // Principal moments of inertia per kg about the shape's centre (from the
+    // Bullet shape unless a collider knows better).
+    virtual Vec3 unitInertia(const Vec3& scale) const;
     // Whether the shape may move with a dynamic body (triangle meshes may not).
     virtual bool movable() const { return true; }
     // Frees data the last created shape pointed into (after the shape is gone).

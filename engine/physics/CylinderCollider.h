@@ -19,6 +19,7 @@ public:
     btCollisionShape* createShape(const Vec3& scale) override;
     Vec3 shapeCenter() const override { return center_; }
     float volume(const Vec3& scale) const override;
+    Vec3 unitInertia(const Vec3& scale) const override;
 
 private:
     Vec3 center_{};        // m, local, default (0,0,0)

@@ -76,9 +76,7 @@ void RigidBody::measureChildren(const Vec3& pos, const Quat& rot) {
         m.relPos = inv * (t.position() + cr * scale(s, c->shapeCenter()) - pos);
         m.relRot = (inv * cr).normalized();
         m.fraction = std::max(c->volume(s), 0.0f);
-        btVector3 unit(0, 0, 0);
-        if (c->shape_ && c->shape_->isConvex()) c->shape_->calculateLocalInertia(1, unit);
-        m.unitInertia = toEng(unit);
+        m.unitInertia = c->unitInertia(s);
         total += m.fraction;
         childMass_.push_back(m);
     }

@@ -4,6 +4,7 @@
 #include "PhysicsFixture.h"
 #include "engine/core/Log.h"
 #include "engine/physics/HingeJoint.h"
+#include "engine/physics/CylinderCollider.h"
 #include "engine/physics/SphereCollider.h"
 
 using namespace eng;
@@ -307,4 +308,22 @@ TEST_F(BodyTest, MovingAChildColliderReshapesTheBody) {
     ASSERT_TRUE(physics->raycast({-3, 5, 0}, {0, -1, 0}, hit));
     EXPECT_EQ(&hit.collider->gameObject(), &arm);
     EXPECT_NEAR(hit.distance, 4.5f, 0.01f);
+}
+
+TEST_F(BodyTest, ACylinderOnItsSideRestsAtItsRadiusAndStaysStill) {
+    ground(0);
+    GameObject& o = world.createObject("Wheel", {0, 0.61f, 0});
+    auto& cyl = o.addComponent<CylinderCollider>();
+    cyl.setDirection(0);
+    cyl.setRadius(0.6f);
+    cyl.setHeight(0.5f);
+    auto& rb = o.addComponent<RigidBody>();
+    rb.setMass(40);
+    steps(50);
+    EXPECT_NEAR(rb.position().y, 0.6f, 0.005f);
+    EXPECT_NEAR(rb.inertiaTensor().x, 0.5f * 40 * 0.36f, 1e-3f);  // a solid disc about its axle
+    float z = rb.position().z;
+    steps(500);
+    EXPECT_NEAR(rb.position().z, z, 0.01f);
+    EXPECT_LT(rb.velocity().length(), 0.005f);
 }

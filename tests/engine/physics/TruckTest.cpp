@@ -127,6 +127,19 @@ TEST_P(TruckTest, DrivesForwardOnAFlatMeshWithoutExploding) {
     }
 }
 
+TEST_P(TruckTest, WithTheMotorsOffItStaysPutOnFlatGround) {
+    flatMesh(-50, 50);
+    Truck t = buildTruck(world, {0, 1.2f, 0}, GetParam());
+    steps(100);
+    Vec3 start = t.chassis->position();
+    for (int f = 0; f < 1500; ++f) {
+        drive(t, 0, 0);
+        steps(1);
+    }
+    EXPECT_LT(distance(t.chassis->position(), start), 0.05f);
+    EXPECT_LT(t.chassis->velocity().length(), 0.01f);
+}
+
 TEST_P(TruckTest, BrakingByFreezingTheWheelsStopsTheTruck) {
     flatMesh(-20, 400);
     Truck t = buildTruck(world, {0, 1.2f, 0}, GetParam());
