@@ -136,13 +136,15 @@ void ResultScreensBuilder::buildLoadingAd() {
 }
 
 void ResultScreensBuilder::build(const eng::TexturePtr& playerPicture) {
+    // Later screens draw over earlier ones: the results cover a popup that is
+    // still up, and the ad overlay covers everything.
     buildBanners();
-    buildResult(true);
-    buildResult(false);
     buildOutOfFuel();
     buildWrecked();
     buildInternet();
     buildProfile(playerPicture);
+    buildResult(true);
+    buildResult(false);
     buildLoadingAd();
 }
 

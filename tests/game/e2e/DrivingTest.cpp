@@ -59,13 +59,18 @@ INSTANTIATE_TEST_SUITE_P(Garage, EveryTruck, ::testing::Range(0, 40));
 
 class EveryLevel : public ::testing::TestWithParam<int> {};
 
-// Both sides reach the finish upright: the player's untuned truck at full
-// throttle and the opponent at the race's table values for the level.
+// Every side reaches the finish upright: the player's untuned first truck
+// and the fastest truck fully upgraded at full throttle, and the opponent at
+// the race's table values for the level.
 TEST_P(EveryLevel, IsClimbedToTheFinish) {
     const int L = GetParam();
     const auto& level = e2e::shippedContent().levels.level(L);
-    for (bool opponentValues : {false, true}) {
-        ProvingGround g(level, 0);
+    enum Driver { Untuned, Upgraded, Opponent };
+    for (Driver d : {Untuned, Upgraded, Opponent}) {
+        const bool opponentValues = d == Opponent;
+        const int truck = d == Upgraded ? 39 : 0;
+        ProvingGround g(level, truck);
+        if (d == Upgraded) maxUpgrades(g.h.prefs, truck);
         MonsterTruckController& mtc = *g.truck_.controller;
         auto* input = g.truck_.rig.root->getComponent<UserInputControl>();
         g.h.run(1);  // the upgrades tune the player's truck before its first frame
@@ -84,7 +89,7 @@ TEST_P(EveryLevel, IsClimbedToTheFinish) {
             g.h.run(1);
             worst = std::min(worst, g.uprightness());
         }
-        const char* who = opponentValues ? "opponent" : "player";
+        const char* who = d == Opponent ? "opponent" : (d == Upgraded ? "upgraded player" : "player");
         EXPECT_GE(g.chassis().position().x, g.finishX) << who << " stuck at x " << g.chassis().position().x;
         EXPECT_GT(worst, 0.5f) << who << " nearly rolled over";
     }

@@ -115,6 +115,29 @@ TEST(RaceScene, TheNightLevelLightsTheHeadlights) {
     for (auto* l : day.gcs().headlights) EXPECT_FALSE(l->activeSelf());
 }
 
+TEST(RaceScene, ATruckOnItsRoofIsWreckedAndTheResetButtonPutsItBack) {
+    RaceWorld r(0);
+    ASSERT_TRUE(r.runUntil([&] { return racing(r); }, 8));
+    eng::RigidBody& body = r.player();
+    body.setPosition(body.position() + eng::Vec3(0, 1.5f, 0));
+    body.setRotation(eng::Quat::euler(0, 90, 180));
+    body.setVelocity({});
+    GameControllerScript& g = r.gcs();
+    ASSERT_TRUE(r.runUntil([&] { return g.PlayerWreckedUI->activeInHierarchy(); }, 8)) << "no wreck screen";
+    EXPECT_TRUE(g.playercarWrecked);
+    EXPECT_FLOAT_EQ(r.h.world.time().timeScale, 0);
+    auto* reset = eng::UiSystem::findByName(r.h.world, "ResetButton")->getComponent<eng::Button>();
+    ASSERT_TRUE(reset->click());
+    r.h.run(1);
+    EXPECT_FALSE(g.PlayerWreckedUI->activeInHierarchy());
+    EXPECT_FLOAT_EQ(r.h.world.time().timeScale, 1);
+    r.autoplay();
+    float x0 = body.position().x;
+    r.runUntil([] { return false; }, 4);
+    EXPECT_GT(body.gameObject().transform().up().y, 0.7f);
+    EXPECT_GT(body.position().x - x0, 10) << "the reset truck should drive on";
+}
+
 namespace {
 
 uint64_t raceHash(uint64_t seed) {
