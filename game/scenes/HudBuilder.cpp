@@ -158,7 +158,7 @@ void HudBuilder::buildFloating(const eng::TexturePtr& playerPicture) {
 }
 
 eng::GameObject& HudBuilder::build(const eng::TexturePtr& playerPicture) {
-    eng::Canvas& c = eng::Canvas::create(world_, "RaceCanvas", 10);
+    eng::Canvas& c = eng::Canvas::create(world_, "Canvas", 10);
     canvas_ = &c.gameObject();
     auto& hudRt = eng::RectTransform::create(*canvas_, "HUD");
     hudRt.stretchToParent();

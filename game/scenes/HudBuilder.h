@@ -19,7 +19,8 @@ class HudBuilder {
 public:
     HudBuilder(eng::World& world, GameControllerScript& gcs);
 
-    // The race canvas ("RaceCanvas"); screens built later go on top of the HUD.
+    // The race canvas ("Canvas", the HUD under "Canvas/HUD"); screens built
+    // later go on top of the HUD.
     eng::GameObject& build(const eng::TexturePtr& playerPicture);
     eng::GameObject& canvas() const { return *canvas_; }
 

@@ -50,8 +50,10 @@ void MenuSceneBuilder::build() {
     auto& loader = loaderObj.addComponent<MenuRaceLoader>();
     loader.delay = content_.settings.menuRaceDelay;
 
-    eng::Canvas& c = eng::Canvas::create(world_, "MenuCanvas", 10);
-    eng::GameObject& root = c.gameObject();
+    eng::Canvas& c = eng::Canvas::create(world_, "Canvas", 10);
+    auto& menuRt = eng::RectTransform::create(c.gameObject(), "Menu");
+    menuRt.stretchToParent();
+    eng::GameObject& root = menuRt.gameObject();
     constexpr eng::Vec2 kTop{0.5f, 1}, kTopRight{1, 1}, kBottom{0.5f, 0};
     auto& title = UiKit::label(root, "Title", {{0, -80}, {900, 110}, kTop}, "TRUCK DUEL", 96, {1, 0.8f, 0.2f});
     title.outlineWidth = 4;
