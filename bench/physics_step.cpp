@@ -1,6 +1,6 @@
 // Cost of one physics step (0.02 s, the game's fixed step) with two trucks,
 // each a chassis on four wheel bodies turned by motorised hinges, driving on
-// a 1.2 km hilly triangle-mesh track. Once through the engine's physics layer
+// a 1.2 km hilly triangle-mesh track, held in the side-view plane. Once through the engine's physics layer
 // (a World stepping its PhysicsWorld), once on Bullet directly with the same
 // bodies, joints, substeps and solver settings, so the layer's overhead shows.
 #include <benchmark/benchmark.h>
@@ -33,7 +33,7 @@ constexpr int kIterations = 20;
 constexpr float kWheelRadius = 0.6f;
 constexpr float kTargetSpeed = 1000;  // deg/s
 constexpr float kTorque = 1100;       // N*m
-constexpr int kLapSteps = 3000;       // steps before the trucks are put back at the start
+constexpr int kLapSteps = 1500;       // steps (30 s, about 300 m) before the trucks are put back at the start
 
 float trackHeight(float z) { return 3.0f * std::sin(z / 40.0f) + 1.0f * std::sin(z / 11.0f); }
 
@@ -85,6 +85,9 @@ struct LayerScene {
         root.createChild("Body Collider", {0, 0.2f, 0}).addComponent<eng::BoxCollider>().setSize({2.0f, 0.8f, 4.0f});
         auto& rb = root.addComponent<eng::RigidBody>();
         rb.setMass(1200);
+        // Held in the side-view plane as the race holds its trucks.
+        using RC = eng::RigidbodyConstraints;
+        rb.setConstraints(RC::FreezePositionX | RC::FreezeRotationY | RC::FreezeRotationZ);
         chassis.push_back(&rb);
         all.push_back(&rb);
         starts.push_back(pos);
@@ -161,7 +164,7 @@ struct RawScene {
     std::unique_ptr<btBvhTriangleMeshShape> trackShape;
     std::unique_ptr<btCollisionObject> track;
     btBoxShape bodyBox{btVector3(1.0f, 0.4f, 2.0f)};
-    btCylinderShapeX wheelShape{btVector3(0.25f, kWheelRadius, kWheelRadius)};
+    btConvexHullShape wheelShape;  // the same 48-facet prism the layer's cylinder collider builds
     std::vector<std::unique_ptr<btCompoundShape>> compounds;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> hinges;
@@ -169,6 +172,15 @@ struct RawScene {
     std::vector<btTransform> bodyStarts;
 
     RawScene() {
+        const int sides = 48;
+        const float margin = 0.02f, half = 0.25f - margin;
+        const float ring = (kWheelRadius - margin) * 2.0f / (1.0f + std::cos(SIMD_PI / sides));
+        for (int i = 0; i < sides; ++i) {
+            float a = 2 * SIMD_PI * (static_cast<float>(i) + 0.5f) / sides;
+            for (float e : {-half, half}) wheelShape.addPoint(btVector3(e, ring * std::cos(a), ring * std::sin(a)), false);
+        }
+        wheelShape.recalcLocalAabb();
+        wheelShape.setMargin(margin);
         world.setGravity(btVector3(0, -9.81f, 0));
         world.getSolverInfo().m_numIterations = kIterations;
         world.getSolverInfo().m_splitImpulse = 1;
@@ -203,6 +215,8 @@ struct RawScene {
         compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.2f, 0)), &bodyBox);
         btTransform xf(btQuaternion::getIdentity(), pos);
         btRigidBody* c = addBody(1200, compound.get(), xf);
+        c->setLinearFactor(btVector3(0, 1, 1));  // held in the side-view plane
+        c->setAngularFactor(btVector3(1, 0, 0));
         compounds.push_back(std::move(compound));
         chassis.push_back(c);
         for (auto& k : kCorners) {
