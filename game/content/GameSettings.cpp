@@ -26,6 +26,7 @@ void readRig(const JsonFields& f, TruckRigSettings& r) {
     r.wheelRadius = f.number("wheelRadius", r.wheelRadius, 0.2f, 1.5f);
     r.wheelWidth = f.number("wheelWidth", r.wheelWidth, 0.1f, 1.5f);
     r.wheelFriction = f.number("wheelFriction", r.wheelFriction, 0.1f, 3);
+    r.chassisFriction = f.number("chassisFriction", r.chassisFriction, 0, 3);
     r.wheelBase = f.number("wheelBase", r.wheelBase, 1, 6);
     r.trackHalfWidth = f.number("trackHalfWidth", r.trackHalfWidth, 0.3f, 2);
     r.axleHeight = f.number("axleHeight", r.axleHeight, -2, 0.5f);
@@ -47,9 +48,19 @@ void readController(const JsonFields& f, ControllerSettings& c) {
     c.skidWidth = f.number("skidWidth", c.skidWidth, 0, 5);
     c.minPitch = f.number("minPitch", c.minPitch, 0, 1);
     c.maxPitch = f.number("maxPitch", c.maxPitch, 1, 3);
+    c.engineRpm = f.number("engineRpm", c.engineRpm, 300, 10000);
+    c.engineVolume = f.number("engineVolume", c.engineVolume, 0, 1);
     c.allWheelDrive = f.flag("allWheelDrive", c.allWheelDrive);
     c.allWheelTurn = f.flag("allWheelTurn", c.allWheelTurn);
     c.allWheelBrake = f.flag("allWheelBrake", c.allWheelBrake);
+}
+
+void readHeadlights(const JsonFields& f, HeadlightSettings& h) {
+    h.range = f.number("range", h.range, 1, 200);
+    h.spotAngle = f.number("spotAngle", h.spotAngle, 1, 179);
+    h.intensity = f.number("intensity", h.intensity, 0, 20);
+    h.pitch = f.number("pitch", h.pitch, -45, 45);
+    h.color = f.color("color", h.color);
 }
 
 void readCamera(const JsonFields& f, CameraSettings& c) {
@@ -74,6 +85,8 @@ void readLayout(const JsonFields& f, RaceLayout& l) {
     l.crownoffset = f.vec3("crownoffset", l.crownoffset);
     l.nameBoxoffset = f.vec3("nameBoxoffset", l.nameBoxoffset);
     l.fuelCanHeight = f.number("fuelCanHeight", l.fuelCanHeight, 0, 5);
+    l.fuelCanSize = positiveSize(f, "fuelCanSize", l.fuelCanSize, 10);
+    l.groundFriction = f.number("groundFriction", l.groundFriction, 0.05f, 3);
     l.speedZoneHeight = f.number("speedZoneHeight", l.speedZoneHeight, 0.5f, 20);
     l.maxSlope = f.number("maxSlope", l.maxSlope, 0.05f, 1.2f);
     if (l.playerLaneZ == l.opponentLaneZ) {
@@ -96,6 +109,7 @@ GameSettings GameSettings::load(const std::string& path) {
     JsonFields root(doc, "settings.json");
     readRig(root.child("rig"), s.rig);
     readController(root.child("controller"), s.controller);
+    readHeadlights(root.child("headlights"), s.headlights);
     readCamera(root.child("camera"), s.camera);
     readLayout(root.child("layout"), s.layout);
     JsonFields ph = root.child("physics");

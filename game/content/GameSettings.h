@@ -21,6 +21,7 @@ struct TruckRigSettings {
     float wheelRadius = 0.6f;                  // m, physical tyre radius, default 0.6
     float wheelWidth = 0.5f;                   // m, physical tyre width, default 0.5
     float wheelFriction = 1.1f;                // tyre grip coefficient, default 1.1
+    float chassisFriction = 0.5f;              // friction of the body when it scrapes the ground, default 0.5
     float wheelBase = 2.7f;                    // m, front to rear axle, default 2.7
     float trackHalfWidth = 0.9f;               // m, wheel centre from the truck's middle (x), default 0.9
     float axleHeight = -0.55f;                 // m, wheel centre below the chassis origin (y), default -0.55
@@ -43,9 +44,20 @@ struct ControllerSettings {
     float skidWidth = 0.5f;       // m, default 0.5
     float minPitch = 0.7f;        // engine pitch at standstill, default 0.7
     float maxPitch = 1.9f;        // engine pitch at speed, default 1.9
+    float engineRpm = 1100;       // rpm the engine loop is recorded at, default 1100
+    float engineVolume = 0.5f;    // start volume of the engine loop 0..1, default 0.5
     bool allWheelDrive = true;    // default true
     bool allWheelTurn = false;    // default false
     bool allWheelBrake = true;    // default true
+};
+
+// The trucks' headlights (lit on the night level).
+struct HeadlightSettings {
+    float range = 35;          // m, default 35
+    float spotAngle = 55;      // deg, full cone, default 55
+    float intensity = 2.5f;    // multiplier, default 2.5
+    float pitch = 8;           // deg below the heading, default 8
+    eng::Color color{1.0f, 0.95f, 0.8f};  // default warm white
 };
 
 // The race camera (CarSmoothFollow) and its view.
@@ -72,6 +84,8 @@ struct RaceLayout {
     eng::Vec3 crownoffset{0, 4.4f, 0};   // m above the leader's truck, default (0, 4.4, 0)
     eng::Vec3 nameBoxoffset{0, 2.7f, 0}; // m above each truck, default (0, 2.7, 0)
     float fuelCanHeight = 1.0f;          // m above the ground of a can's centre, default 1
+    eng::Vec3 fuelCanSize{1.2f, 1.6f, 1.6f};  // m, trigger box of a one-lane can (a two-lane can spans both lanes), default 1.2 x 1.6 x 1.6
+    float groundFriction = 1.1f;         // friction of the track surface, default 1.1
     float speedZoneHeight = 4;           // m, trigger box height, default 4
     float maxSlope = 0.5f;               // rise over run a track may have (steeper hills are flattened), default 0.5
 };
@@ -85,6 +99,7 @@ struct PhysicsSettings {
 struct GameSettings {
     TruckRigSettings rig;
     ControllerSettings controller;
+    HeadlightSettings headlights;
     CameraSettings camera;
     RaceLayout layout;
     PhysicsSettings physics;

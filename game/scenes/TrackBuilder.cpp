@@ -126,7 +126,7 @@ void TrackBuilder::buildGround(eng::GameObject& root, const LevelSpec& level) {
     auto& col = ground.addComponent<eng::MeshCollider>();
     col.setMesh(std::move(verts), std::move(tris));
     eng::PhysicMaterial pm;
-    pm.friction = 1.1f;
+    pm.friction = layout_.groundFriction;
     col.setMaterial(pm);
 }
 
@@ -138,8 +138,9 @@ void TrackBuilder::buildFuelCan(eng::GameObject& root, const LevelSpec& level, c
     eng::GameObject& o = root.createChild("FuelCan" + std::to_string(k), pos);
     auto& trig = o.addComponent<eng::BoxCollider>();
     trig.setIsTrigger(true);
-    float depth = can.lane == Lane::Both ? std::fabs(layout_.opponentLaneZ - layout_.playerLaneZ) + 1.6f : 1.6f;
-    trig.setSize({1.2f, 1.6f, depth});
+    eng::Vec3 size = layout_.fuelCanSize;
+    if (can.lane == Lane::Both) size.z += std::fabs(layout_.opponentLaneZ - layout_.playerLaneZ);
+    trig.setSize(size);
     o.addComponent<FuelCanScript>().Particle = burst;
     // A jerrycan: body, cap and handle; a wide can shows one per lane.
     auto addCan = [&](float dz) {

@@ -19,14 +19,6 @@
 
 namespace td {
 
-namespace {
-constexpr float kEngineIdleRpm = 1100;   // rpm the engine loop is recorded at
-constexpr float kEngineVolume = 0.5f;    // start volume of the engine loop
-constexpr float kHeadlightRange = 35;    // m
-constexpr float kHeadlightAngle = 55;    // deg, full cone
-constexpr float kHeadlightPitch = 8;     // deg below the heading
-}  // namespace
-
 TruckBuilder::TruckBuilder(eng::World& world, const TruckCatalog& trucks, const GameSettings& settings)
     : world_(world),
       trucks_(trucks),
@@ -61,13 +53,14 @@ void TruckBuilder::addHeadlights(RaceTruck& truck) {
     float z = settings_.rig.chassisSize.z * 0.5f + 0.3f;
     for (float x : {-0.5f, 0.5f}) {
         eng::GameObject& h = truck.rig.root->createChild(x < 0 ? "HeadlightL" : "HeadlightR", {x, 0.1f, z});
-        h.transform().setLocalRotation(eng::Quat::euler(kHeadlightPitch, 0, 0));
+        const HeadlightSettings& hs = settings_.headlights;
+        h.transform().setLocalRotation(eng::Quat::euler(hs.pitch, 0, 0));
         auto& l = h.addComponent<eng::Light>();
         l.type = eng::LightType::Spot;
-        l.color = {1.0f, 0.95f, 0.8f};
-        l.intensity = 2.5f;
-        l.range = kHeadlightRange;
-        l.spotAngle = kHeadlightAngle;
+        l.color = hs.color;
+        l.intensity = hs.intensity;
+        l.range = hs.range;
+        l.spotAngle = hs.spotAngle;
         h.setActive(false);
         truck.headlights.push_back(&h);
     }
@@ -85,13 +78,12 @@ RaceTruck TruckBuilder::buildTruck(const std::string& name, const std::string& t
     susp.anchorOffset = 0;
     susp.Suspension_Cj.assign(t.rig.suspension.begin(), t.rig.suspension.end());
 
-    static const eng::ClipRef engineClip =
-        eng::ClipSynth::engineLoop(eng::ClipSynth::firingFrequency(kEngineIdleRpm));
+    if (!engineClip_) engineClip_ = eng::ClipSynth::engineLoop(eng::ClipSynth::firingFrequency(c.engineRpm));
     auto& engine = root.addComponent<eng::AudioSource>();
-    engine.clip = engineClip;
+    engine.clip = engineClip_;
     engine.loop = true;
     engine.playOnAwake = true;
-    engine.volume = kEngineVolume;
+    engine.volume = c.engineVolume;
 
     if (!ai) root.addComponent<UserInputControl>();
     auto& mtc = root.addComponent<MonsterTruckController>();

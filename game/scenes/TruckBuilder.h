@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/content/GameSettings.h"
@@ -45,6 +46,7 @@ private:
     GameSettings settings_;
     TruckRigBuilder rigs_;
     TruckBodyBuilder bodies_;
+    eng::ClipRef engineClip_;  // shared by both trucks
 };
 
 }  // namespace td

@@ -45,7 +45,7 @@ TruckRig TruckRigBuilder::build(const std::string& name, const std::string& tag,
     auto& box = bc.addComponent<eng::BoxCollider>();
     box.setSize(rig_.chassisSize);
     eng::PhysicMaterial chassisMat;
-    chassisMat.friction = 0.5f;
+    chassisMat.friction = rig_.chassisFriction;
     box.setMaterial(chassisMat);
     r.bodyCollider = &bc;
 
