@@ -4,31 +4,15 @@
 // heap allocations per frame once the race is under way (goal: none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/app/HeadlessWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/content/GameContent.h"
 #include "game/race/AutoPilot.h"
 #include "game/race/GameControllerScript.h"
 #include "game/scenes/GameScenes.h"
+#define FRAME_ALLOCATIONS_OPERATORS
+#include "tests/support/FrameAllocations.h"
 
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -49,12 +33,12 @@ struct RunningRace {
 void BM_RaceFrame(benchmark::State& state) {
     RunningRace race;
     uint64_t frames = 0;
-    uint64_t before = gAllocations.load();
+    frame_alloc::Scope scope;
     for (auto _ : state) {
         race.h.world.step(kFrame);
         ++frames;
     }
-    uint64_t allocs = gAllocations.load() - before;
+    long allocs = scope.allocations();
     state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / frames);
     state.counters["us_per_frame"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

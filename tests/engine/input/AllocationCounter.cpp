@@ -1,2 +1,2 @@
-#define ALLOCATION_COUNTER_OPERATORS
-#include "AllocationCounter.h"
+#define FRAME_ALLOCATIONS_OPERATORS
+#include "tests/support/FrameAllocations.h"

@@ -273,7 +273,7 @@ TEST(Input, KeyNames) {
 }  // namespace
 }  // namespace eng
 
-#include "AllocationCounter.h"
+#include "tests/support/FrameAllocations.h"
 
 namespace eng {
 namespace {
@@ -293,7 +293,7 @@ TEST(Input, FramesDoNotAllocateOnceRunning) {
         in.frameEnd(w);
     };
     for (int i = 0; i < 10; ++i) frame(i);  // warm up
-    alloc_count::Scope scope;
+    frame_alloc::Scope scope;
     for (int i = 10; i < 100; ++i) frame(i);
     EXPECT_EQ(scope.allocations(), 0);
 }

@@ -20,39 +20,8 @@
 #include "engine/render/SdlWindow.h"
 #include "engine/scene/World.h"
 
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Address-sanitizer builds keep their own allocator (the driver's libraries
-// would mix the two); the counting tests skip there.
-#if defined(__SANITIZE_ADDRESS__)
-#define COUNTING_ALLOCATOR 0
-#else
-#define COUNTING_ALLOCATOR 1
-void* operator new(std::size_t n) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, std::align_val_t a) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    std::size_t al = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#endif
+#define FRAME_ALLOCATIONS_OPERATORS
+#include "tests/support/FrameAllocations.h"
 
 using namespace eng;
 
@@ -93,15 +62,13 @@ struct SceneParts {
 
 long allocationsOverFrames(World& w, Renderer& r, SceneParts& parts) {
     for (int f = 0; f < 90; ++f) parts.refill(w, r, f);  // warm-up: storage reaches its working size
-    gAllocations = 0;
-    gCounting = true;
+    frame_alloc::Scope scope;
     for (int f = 0; f < 60; ++f) parts.refill(w, r, f);
-    gCounting = false;
-    return gAllocations.load();
+    return scope.allocations();
 }
 
 TEST(FrameAllocation, HeadlessFramesDoNotAllocate) {
-    if (!COUNTING_ALLOCATOR) GTEST_SKIP() << "sanitizer build";
+    if (!frame_alloc::kCounting) GTEST_SKIP() << "sanitizer build";
     World w;
     auto& r = w.emplaceSystem<NullRenderer>();
     SceneParts parts;
@@ -110,7 +77,7 @@ TEST(FrameAllocation, HeadlessFramesDoNotAllocate) {
 }
 
 TEST(FrameAllocation, GlFramesDoNotAllocate) {
-    if (!COUNTING_ALLOCATOR) GTEST_SKIP() << "sanitizer build";
+    if (!frame_alloc::kCounting) GTEST_SKIP() << "sanitizer build";
     std::string why;
     if (!testdisplay::ensureDisplay(why)) GTEST_SKIP() << why;
     Log::setQuiet(true);

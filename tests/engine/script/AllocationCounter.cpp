@@ -1,2 +1,2 @@
-#define ALLOCATION_COUNTER_OPERATORS
-#include "../input/AllocationCounter.h"
+#define FRAME_ALLOCATIONS_OPERATORS
+#include "tests/support/FrameAllocations.h"

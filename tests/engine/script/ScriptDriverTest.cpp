@@ -359,7 +359,7 @@ TEST(ScriptDriver, LogCaptureOutlivingTheDriverKeepsWorking) {
     EXPECT_TRUE(later.contains("still captured"));
 }
 
-#include "../input/AllocationCounter.h"
+#include "tests/support/FrameAllocations.h"
 
 TEST(ScriptDriver, PollingPendingExpectationsDoesNotAllocate) {
     ScriptTestWorld g;
@@ -372,7 +372,7 @@ at 50 click Accel
 )");
     g.frames(10);  // warm up: the statements at 0 ran and wait
     ASSERT_EQ(g.driver.pendingExpectations(), 6);
-    alloc_count::Scope scope;
+    frame_alloc::Scope scope;
     for (int i = 0; i < 50; ++i) g.driver.frameBegin(g.world);
     EXPECT_EQ(scope.allocations(), 0);
 }

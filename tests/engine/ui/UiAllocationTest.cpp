@@ -12,18 +12,8 @@
 #include "engine/ui/Text.h"
 #include "UiTestWorld.h"
 
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#define FRAME_ALLOCATIONS_OPERATORS
+#include "tests/support/FrameAllocations.h"
 
 using namespace eng;
 
@@ -63,10 +53,8 @@ TEST(UiSystem, SteadyHudFramesDoNotAllocate) {
         u.ui.afterUpdate(u.world);
     };
     for (int i = 0; i < 200; ++i) oneFrame(i);  // warm up: lists reach their working sizes
-    g_allocations = 0;
-    g_counting = true;
+    frame_alloc::Scope scope;
     for (int i = 0; i < 200; ++i) oneFrame(i);
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(scope.allocations(), 0);
     EXPECT_GT(u.renderer.uiDrawList().quads.size(), 5u);
 }

@@ -1,7 +1,7 @@
 // Around the race controller: the race camera, the ting, and per-frame work
 // that must not allocate once the race runs.
 #define FRAME_ALLOCATIONS_OPERATORS
-#include "tests/game/vehicles/FrameAllocations.h"
+#include "tests/support/FrameAllocations.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"

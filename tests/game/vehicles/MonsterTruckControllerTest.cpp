@@ -1,7 +1,7 @@
 // The truck controller's physics-step commands, grounded probe, centre of
 // mass switch and engine sound.
 #define FRAME_ALLOCATIONS_OPERATORS
-#include "tests/game/vehicles/FrameAllocations.h"
+#include "tests/support/FrameAllocations.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/EngineSoundSynth.h"
