@@ -7,6 +7,18 @@
 //   3. writes body poses back into the transforms,
 //   4. delivers trigger and collision enter / stay / exit to the components.
 // A time scale of 0 means no fixed steps, so nothing moves.
+//
+// Contacts, per pair of colliders: enter in the step they first touch, stay in
+// every later step they still touch, exit in the step they part, or at once
+// when either collider leaves the world (disabled, deactivated, destroyed).
+// Each side hears about the other: the collider's own object and, when that
+// differs, the object of its rigid body. Deliveries happen after the step, in
+// a fixed order, and handlers may deactivate or destroy what they touch.
+//
+// Which pairs touch at all: never two colliders of one body; triggers when at
+// least one side has a rigid body (kinematic ones count); solid pairs when one
+// side is a non-kinematic body; and only layers that collide (a body's
+// colliders use the layer of the body's object).
 #pragma once
 
 #include <cmath>
