@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -529,6 +530,9 @@ bool BulletWorld::raycast(const Vec3& origin, const Vec3& dir, RaycastHit& hit, 
     cb.mask = layerMask;
     cb.triggers = hitTriggers;
     cb.ignore = ignoreBody;
+    // Bullet's default ray test against convex shapes is off by up to 2 cm; the
+    // wheel suspensions stand on these distances.
+    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     dynamics_->rayTest(cb.from, cb.to, cb);
     if (!cb.collider) return false;
     hit.collider = cb.collider;

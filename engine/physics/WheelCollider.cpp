@@ -132,15 +132,18 @@ struct TyreInput {
     Vec3 forward;     // rolling direction in the ground plane
     Vec3 sideways;    // across it
     float vf, vs;     // contact point speed along them, m/s
+    float af, as;     // gravity's pull along them this substep, m/s^2
     float rim;        // wheel surface speed, m/s
     float load;       // N
     float share;      // 1 / grounded wheels of the body
     float h;          // s
     float radius, inertia;
+    float brakeLeft;  // rad/s of spin change the brake can still hold back this substep
 };
 
 struct TyreForce {
     float fx = 0, fy = 0, forwardSlip = 0, sidewaysSlip = 0;
+    bool locked = false;  // the brake holds the wheel: the ground cannot turn it
 };
 
 float effectiveMass(btRigidBody* b, const Vec3& r, const Vec3& d) {
@@ -160,12 +163,23 @@ TyreForce tyreForce(const TyreInput& in, const WheelFrictionCurve& fwd, const Wh
     TyreForce t;
     t.forwardSlip = (in.vf - in.rim) / std::max(std::fabs(in.vf), kMinSlipSpeed);
     t.sidewaysSlip = std::atan2(in.vs, std::max(std::fabs(in.vf), kMinSlipSpeed));
-    float mf = effectiveMass(in.body, in.r, in.forward) * in.share;
-    float ms = effectiveMass(in.body, in.r, in.sideways) * in.share;
+    // Together the grounded wheels carry the body's mass; one wheel alone can
+    // move no more than the mass the body shows at its contact point.
+    const float massShare = in.body->getInvMass() > 0 ? in.share / in.body->getInvMass() : 0.0f;
+    float mf = std::min(effectiveMass(in.body, in.r, in.forward), massShare);
+    float ms = std::min(effectiveMass(in.body, in.r, in.sideways), massShare);
     float fxMax = in.load * grip(fwd, t.forwardSlip);
     float fyMax = in.load * grip(side, t.sidewaysSlip);
-    float fxEq = mf > 0 ? (in.rim - in.vf) / (in.h * (in.radius * in.radius / in.inertia + 1.0f / mf)) : 0.0f;
-    float fyEq = -in.vs * ms / in.h;
+    // Cancel the slip the contact would have at the end of the substep, gravity
+    // included, so a car parked on a slope stays put. A wheel the brake holds
+    // takes the whole slip on the body; a free one shares it with its spin.
+    const float vfEnd = in.vf + in.af * in.h, vsEnd = in.vs + in.as * in.h;
+    float fxLocked = std::clamp((in.rim - vfEnd) * mf / in.h, -fxMax, fxMax);
+    t.locked = in.brakeLeft > 0 && std::fabs(fxLocked) * in.radius * in.h / in.inertia <= in.brakeLeft;
+    float fxEq = t.locked ? fxLocked
+               : mf > 0  ? (in.rim - vfEnd) / (in.h * (in.radius * in.radius / in.inertia + 1.0f / mf))
+                         : 0.0f;
+    float fyEq = -vsEnd * ms / in.h;
     t.fx = std::clamp(fxEq, -fxMax, fxMax);
     t.fy = std::clamp(fyEq, -fyMax, fyMax);
     float limit = std::max(fxMax, fyMax), total = std::hypot(t.fx, t.fy);
@@ -186,10 +200,14 @@ float WheelCollider::suspensionForce(float extensionRate) const {
     return std::max(fs, 0.0f);  // pushes only
 }
 
-void WheelCollider::spin(float h, float inertia) {
-    float d = brakeTorque_ / inertia * h;
-    omega_ = std::fabs(omega_) <= d ? 0.0f : omega_ - std::copysign(d, omega_);
-    spinAngle_ = std::fmod(spinAngle_ + omega_ * h * kRad2Deg, 360.0f);
+float WheelCollider::brake(float capacity) {
+    if (std::fabs(omega_) <= capacity) {
+        float left = capacity - std::fabs(omega_);
+        omega_ = 0;
+        return left;
+    }
+    omega_ -= std::copysign(capacity, omega_);
+    return 0;
 }
 
 void WheelCollider::applyForces(float h) {
@@ -198,10 +216,11 @@ void WheelCollider::applyForces(float h) {
     btRigidBody* b = rb->bulletBody();
     const float inertia = 0.5f * mass_ * radius_ * radius_;
     omega_ += motorTorque_ / inertia * h;
+    float brakeLeft = brake(brakeTorque_ / inertia * h);
     if (!grounded_) {
         extension_ = suspensionDistance_;
         hit_ = WheelHit{};
-        spin(h, inertia);
+        spinAngle_ = std::fmod(spinAngle_ + omega_ * h * kRad2Deg, 360.0f);
         return;
     }
     const Vec3 n = hit_.normal, up = probeUp_;
@@ -220,15 +239,22 @@ void WheelCollider::applyForces(float h) {
     in.sideways = cross(n, in.forward);
     in.vf = dot(vRel, in.forward);
     in.vs = dot(vRel, in.sideways);
+    const Vec3 g = toEng(b->getGravity());
+    in.af = dot(g, in.forward);
+    in.as = dot(g, in.sideways);
     in.rim = omega_ * radius_;
     in.load = fs;
     in.share = 1.0f / static_cast<float>(std::max(rb->groundedWheels_, 1));
     in.h = h;
     in.radius = radius_;
     in.inertia = inertia;
+    in.brakeLeft = brakeLeft;
     TyreForce t = tyreForce(in, forwardFriction_, sidewaysFriction_);
-    omega_ -= t.fx * radius_ / inertia * h;  // the ground turns the wheel back
-    spin(h, inertia);
+    if (!t.locked) {
+        omega_ -= t.fx * radius_ / inertia * h;  // the ground turns the wheel back
+        brake(brakeLeft);
+    }
+    spinAngle_ = std::fmod(spinAngle_ + omega_ * h * kRad2Deg, 360.0f);
 
     Vec3 force = up * fs + in.forward * t.fx + in.sideways * t.fy;
     b->applyForce(toBt(force), toBt(r));

@@ -88,7 +88,7 @@ public:
 private:
     void resetContact();
     float suspensionForce(float extensionRate) const;  // N, from the probe
-    void spin(float h, float inertia);                 // brake, then turn the wheel
+    float brake(float capacity);  // slows the spin by up to capacity rad/s; returns what is left
 
     Vec3 center_{};                    // m, local, default (0,0,0)
     float radius_ = 0.5f;              // m, > 0, default 0.5

@@ -11,8 +11,8 @@ using namespace eng;
 class WheelColliderTest : public PhysicsFixture {
 protected:
     // A 1000 kg box car with four wheels at its corners, standing on the ground.
-    RigidBody& car(float k = 35000, float damper = 4500, float target = 0) {
-        ground(0, {400, 1, 400});
+    RigidBody& car(float k = 35000, float damper = 4500, float target = 0, bool flatGround = true) {
+        if (flatGround) ground(0, {400, 1, 400});
         GameObject& o = world.createObject("Car", {0, 1.0f, 0});
         o.addComponent<BoxCollider>().setSize({1.6f, 0.4f, 3.6f});
         auto& rb = o.addComponent<RigidBody>();
@@ -154,4 +154,21 @@ TEST(WheelFrictionCurveTest, RisesToTheExtremumAndFallsToTheAsymptote) {
     EXPECT_FLOAT_EQ(c.evaluate(-0.4f), 2.0f);
     EXPECT_FLOAT_EQ(c.evaluate(0.6f), 1.5f);
     EXPECT_FLOAT_EQ(c.evaluate(5), 1.0f);
+}
+
+TEST_F(WheelColliderTest, BrakesHoldTheCarOnASlopeAndItRollsDownWithout) {
+    RigidBody& rb = car(35000, 4500, 0, false);
+    GameObject& ramp = world.createObject("Ramp", {0, -0.5f, 0});
+    ramp.addComponent<BoxCollider>().setSize({40, 1, 200});
+    ramp.transform().setRotation(Quat::euler(10, 0, 0));  // a 10 degree ramp rising towards -z
+    rb.transform().setRotation(Quat::euler(10, 0, 0));
+    rb.transform().setPosition({0, 1.0f, 0});
+    for (WheelCollider* w : wheels) w->setBrakeTorque(3000);
+    steps(200);
+    float z = rb.position().z;
+    steps(200);
+    EXPECT_NEAR(rb.position().z, z, 0.01f);
+    for (WheelCollider* w : wheels) w->setBrakeTorque(0);
+    steps(100);
+    EXPECT_GT(rb.position().z - z, 1.0f);  // rolls down towards +z
 }
