@@ -14,6 +14,9 @@ namespace td {
 namespace {
 constexpr eng::Vec2 kCentre{0.5f, 0.5f};
 constexpr eng::Color kDim{0, 0, 0, 0.6f};
+constexpr eng::Color kResultDim{0, 0, 0, 0.3f};
+constexpr eng::Vec2 kResultSize{540, 430};
+constexpr eng::Vec2 kResultPos{-350, -40};
 constexpr eng::Color kCard{0.08f, 0.12f, 0.25f, 0.97f};
 constexpr eng::Color kGreen{0.15f, 0.7f, 0.25f};
 constexpr eng::Color kOrange{0.95f, 0.55f, 0.1f};
@@ -27,20 +30,20 @@ ResultScreensBuilder::ResultScreensBuilder(eng::World& world, GameControllerScri
 
 // A dimmed full-screen layer named `name` with a card and its title; returns the card.
 eng::GameObject& ResultScreensBuilder::card(const char* name, const char* title, eng::Color titleColor,
-                                            eng::Vec2 size) {
-    eng::GameObject& screen = UiKit::fullPanel(canvas_, name, kDim);
-    eng::GameObject& c = UiKit::panel(screen, "Card", {{0, 0}, size, kCentre}, kCard);
+                                            eng::Vec2 size, eng::Vec2 pos, eng::Color dim) {
+    eng::GameObject& screen = UiKit::fullPanel(canvas_, name, dim);
+    eng::GameObject& c = UiKit::panel(screen, "Card", {pos, size, kCentre}, kCard);
     UiKit::label(c, "Title", {{0, size.y * 0.5f - 50}, {size.x - 40, 64}, kCentre}, title, 48, titleColor);
     screen.setActive(false);
     return c;
 }
 
 void ResultScreensBuilder::buildBanners() {
-    auto& win = UiKit::label(canvas_, "LevelClearedBanner", {{0, 190}, {900, 120}, kCentre}, "YOU WIN!", 96, kYellow);
+    auto& win = UiKit::label(canvas_, "LevelClearedBanner", {{190, 170}, {700, 120}, kCentre}, "YOU WIN!", 96, kYellow);
     win.outlineWidth = 4;
     win.gameObject().setActive(false);
     gcs_.LevelClearedTextUI = &win.gameObject();
-    auto& lose = UiKit::label(canvas_, "LevelFailedBanner", {{0, 190}, {900, 120}, kCentre}, "YOU LOSE!", 96, kRed);
+    auto& lose = UiKit::label(canvas_, "LevelFailedBanner", {{190, 170}, {700, 120}, kCentre}, "YOU LOSE!", 96, kRed);
     lose.outlineWidth = 4;
     lose.gameObject().setActive(false);
     gcs_.LevelFailedTextUI = &lose.gameObject();
@@ -48,13 +51,15 @@ void ResultScreensBuilder::buildBanners() {
 
 void ResultScreensBuilder::buildResult(bool cleared) {
     GameControllerScript* g = &gcs_;
-    eng::GameObject& c = cleared ? card("LevelClearUI", "LEVEL CLEARED!", kYellow, {620, 440})
-                                 : card("LevelFailedUI", "LEVEL FAILED", kRed, {620, 440});
+    // The card stands to the left: the trucks roll on past the finish to the
+    // right, where the winner stays in view.
+    eng::GameObject& c = cleared ? card("LevelClearUI", "LEVEL CLEARED!", kYellow, kResultSize, kResultPos, kResultDim)
+                                 : card("LevelFailedUI", "LEVEL FAILED", kRed, kResultSize, kResultPos, kResultDim);
     gcs_.LevelName.push_back(&UiKit::label(c, "LevelName", {{0, 110}, {400, 40}, kCentre}, "LEVEL 1", 30));
     UiKit::image(c, "CoinIcon", {{-70, 40}, {64, 64}, kCentre}, IconPainter::coin());
     UiKit::label(c, "CoinsWon", {{30, 40}, {160, 64}, kCentre}, cleared ? "+150" : "+0", 48, kYellow);
     if (cleared) {
-        UiKit::button(c, "DoubleRewardButton", {{0, -60}, {420, 70}, kCentre}, "DOUBLE COINS  (VIDEO)", kOrange,
+        UiKit::button(c, "DoubleRewardButton", {{0, -60}, {440, 70}, kCentre}, "DOUBLE COINS  (VIDEO)", kOrange,
                       [g] { g->watchavideofordoublereward(); });
         UiKit::button(c, "ClearContinueButton", {{0, -150}, {300, 70}, kCentre}, "CONTINUE", kGreen,
                       [g] { g->continue_Levelclear(); });

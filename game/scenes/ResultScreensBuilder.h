@@ -27,7 +27,8 @@ private:
     void buildInternet();
     void buildProfile(const eng::TexturePtr& playerPicture);
     void buildLoadingAd();
-    eng::GameObject& card(const char* name, const char* title, eng::Color titleColor, eng::Vec2 size);
+    eng::GameObject& card(const char* name, const char* title, eng::Color titleColor, eng::Vec2 size,
+                          eng::Vec2 pos = {}, eng::Color dim = {0, 0, 0, 0.6f});
 
     eng::World& world_;
     GameControllerScript& gcs_;
