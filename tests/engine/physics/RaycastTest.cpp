@@ -116,3 +116,22 @@ TEST_F(RaycastTest, InvalidRaysAreLoggedAndMiss) {
     EXPECT_EQ(hit.collider, nullptr);
     EXPECT_GE(log.lines().size(), 1u);
 }
+
+TEST_F(RaycastTest, DistancesToConvexShapesAreExactToAMillimetre) {
+    ground(0);
+    GameObject& ball = world.createObject("Ball", {30, 2, 30});
+    ball.addComponent<SphereCollider>().setRadius(1);
+    wake();
+    float worst = 0, worstBall = 0;
+    for (int i = 0; i < 400; ++i) {
+        float t = static_cast<float>(i);
+        RaycastHit hit;
+        Vec3 o(std::fmod(t * 0.37f, 20) - 10, 0.7f + 0.013f * std::fmod(t, 7), std::fmod(t * 0.53f, 20) - 10);
+        ASSERT_TRUE(physics->raycast(o, {0, -1, 0}, hit, 2));
+        worst = std::max(worst, std::fabs(hit.point.y));
+        ASSERT_TRUE(physics->raycast({30 + 0.001f * t, 5, 30}, {0, -1, 0}, hit));
+        worstBall = std::max(worstBall, std::fabs(hit.point.y - (2 + std::sqrt(1 - 1e-6f * t * t))));
+    }
+    EXPECT_LT(worst, 1e-3f);
+    EXPECT_LT(worstBall, 1e-3f);
+}
