@@ -306,12 +306,11 @@ void BulletWorld::placeOwnObject(Collider& c) {
     Vec3 centre = scale(t.lossyScale(), c.shapeCenter());
     Quat rot = t.rotation();
     Vec3 pos = t.position() + rot * centre;
-    if (c.body_) {
+    if (c.body_) {  // kept relative to the body's object, so centre-of-mass moves do not shift it
         Transform& bt = c.body_->transform();
         Quat bodyRot = bt.rotation();
-        Vec3 com = bt.position() + bodyRot * c.body_->com_;
         c.followRot_ = (bodyRot.inverse() * rot).normalized();
-        c.followPos_ = bodyRot.inverse() * (pos - com);
+        c.followPos_ = bodyRot.inverse() * (pos - bt.position());
     }
     c.object_->setWorldTransform(toBt(pos, rot));
     c.poseVersion_ = t.hierarchyVersion();
@@ -426,8 +425,8 @@ void BulletWorld::step(float dt, int substeps) {
         for (RigidBody* rb : bodies_) rb->preSubstep(h, i, substeps);
         for (Collider* c : followers_) {
             const btTransform& bt = c->body_->body_->getWorldTransform();
-            btTransform off = toBt(c->followPos_, c->followRot_);
-            c->object_->setWorldTransform(bt * off);
+            btTransform origin(bt.getBasis(), bt.getOrigin() - bt.getBasis() * toBt(c->body_->com_));
+            c->object_->setWorldTransform(origin * toBt(c->followPos_, c->followRot_));
         }
         for (Joint* j : joints_) {
             if (!j->inWorld()) continue;

@@ -84,7 +84,7 @@ private:
     int childIndex_ = -1;                     // index in the body's compound, -1 when not a child
     uint64_t serial_ = 0;                     // registration order, for deterministic ordering
     uint64_t poseVersion_ = 0;                // transform version the shape pose was taken at
-    Vec3 followPos_{};                        // trigger on a body: offset from the body's centre of mass
+    Vec3 followPos_{};                        // trigger on a body: offset in the body object's frame
     Quat followRot_{};                        // trigger on a body: rotation relative to the body
     bool inWorld_ = false;
 };

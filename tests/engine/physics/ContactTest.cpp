@@ -146,3 +146,26 @@ TEST_F(ContactTest, ChildCollidersReportToTheirObjectAndToTheBody) {
     EXPECT_NEAR(root.transform().position().y, 1.0f, 0.03f);  // child box rests on the ground
     EXPECT_EQ(child.getComponent<BoxCollider>()->attachedRigidbody(), root.getComponent<RigidBody>());
 }
+
+TEST_F(ContactTest, TriggerOnABodyRidesWithItWhateverItsCentreOfMass) {
+    physics->setGravity({0, 0, 0});
+    RigidBody& carrier = mover({0, 0, 0}, 0, "Carrier");
+    GameObject& sensor = carrier.gameObject().createChild("Sensor", {0, 0, 3});
+    auto& s = sensor.addComponent<SphereCollider>();
+    s.setRadius(0.5f);
+    s.setIsTrigger(true);
+    auto& rec = sensor.addComponent<ContactRecorder>();
+    GameObject& post = world.createObject("Post", {0, 0, 13});
+    post.addComponent<BoxCollider>().setSize({0.5f, 0.5f, 0.5f});
+    auto& postBody = post.addComponent<RigidBody>();
+    postBody.setIsKinematic(true);
+    steps(1);
+    carrier.setCenterOfMass({0, 0, -2});
+    carrier.setVelocity({0, 0, 10});
+    steps(60);  // the sensor, 3 m ahead of the carrier's origin, reaches the post after ~0.93 s
+    EXPECT_EQ(rec.triggerEnter, 1);
+    EXPECT_EQ(rec.lastTriggerOther, post.getComponent<BoxCollider>());
+    RaycastHit hit;
+    Vec3 expected = carrier.position() + Vec3(0, 0, 3);
+    EXPECT_TRUE(physics->raycast(expected + Vec3(0, 5, 0), {0, -1, 0}, hit, 10, kAllLayers, true));
+}
