@@ -93,52 +93,50 @@ void RaceSceneBuilder::buildFinish(GameControllerScript& gcs) {
     fls.OpponentwinParticle = &confetti(zone, "OpponentwinParticle", {1.0f, 0.35f, 0.25f}).gameObject();
 }
 
-GameControllerScript& RaceSceneBuilder::build() {
-    setUpPhysics();
+void RaceSceneBuilder::buildView() {
     const GameSettings& s = content_.settings;
-
     eng::GameObject& sunObj = world_.createObject("Sun");
     sunObj.transform().setRotation(eng::Quat::euler(50, 30, 0));
-    auto& sun = sunObj.addComponent<eng::Light>();
-    sun.type = eng::LightType::Directional;
+    sun_ = &sunObj.addComponent<eng::Light>();
+    sun_->type = eng::LightType::Directional;
 
     eng::GameObject& camObj = world_.createObject("Main Camera");
     camObj.setTag("MainCamera");
     camObj.transform().setRotation(eng::Quat::euler(s.camera.pitch, 0, 0));
-    auto& cam = camObj.addComponent<eng::Camera>();
-    cam.fieldOfView = s.camera.fieldOfView;
-    cam.clearMode = eng::ClearMode::SkyGradient;
-    cam.farClip = 600;
+    camera_ = &camObj.addComponent<eng::Camera>();
+    camera_->fieldOfView = s.camera.fieldOfView;
+    camera_->clearMode = eng::ClearMode::SkyGradient;
+    camera_->farClip = 600;
 
     eng::GameObject& soundObj = world_.createObject("SoundManager");
     auto& src = soundObj.addComponent<eng::AudioSource>();
     src.playOnAwake = false;
     soundObj.addComponent<SoundManager>().m_AudioSource = &src;
+}
 
-    eng::GameObject& gc = world_.createObject("GameController");
-    auto& gcs = gc.addComponent<GameControllerScript>();
-
-    // Levels and their start points.
-    TrackBuilder tracks(world_, s.layout);
+void RaceSceneBuilder::buildLevels(GameControllerScript& gcs, TrackBuilder& tracks) {
     eng::GameObject& burst = tracks.buildFuelBurstTemplate();
     eng::GameObject& starts = world_.createObject("StartPoints");
     for (int i = 0; i < content_.levels.count(); ++i) {
         const LevelSpec& level = content_.levels.level(i);
         eng::GameObject& root = tracks.build(level, i, &burst);
         auto& atmo = root.addComponent<LevelAtmosphere>();
-        atmo.raceCamera = &cam;
-        atmo.sun = &sun;
+        atmo.raceCamera = camera_;
+        atmo.sun = sun_;
         atmo.skyTop = level.skyTop;
         atmo.skyBottom = level.skyBottom;
         atmo.sunColor = level.sunColor;
         atmo.sunIntensity = level.sunIntensity;
         atmo.ambient = level.ambient;
         gcs.Levels.push_back(&root);
-        gcs.StartingPoints.push_back(&starts.createChild("StartPoint" + std::to_string(i + 1), tracks.playerStart(level)));
-        gcs.OpponentStartingPoints.push_back(
-            &starts.createChild("OpponentStartPoint" + std::to_string(i + 1), tracks.opponentStart(level)));
+        std::string n = std::to_string(i + 1);
+        gcs.StartingPoints.push_back(&starts.createChild("StartPoint" + n, tracks.playerStart(level)));
+        gcs.OpponentStartingPoints.push_back(&starts.createChild("OpponentStartPoint" + n, tracks.opponentStart(level)));
     }
+}
 
+void RaceSceneBuilder::buildTrucks(GameControllerScript& gcs, TrackBuilder& tracks) {
+    const GameSettings& s = content_.settings;
     // The trucks wait at level 1's start; the set-up moves them to the chosen level's.
     TruckBuilder trucks(world_, content_.trucks, s);
     const LevelSpec& first = content_.levels.level(0);
@@ -152,6 +150,7 @@ GameControllerScript& RaceSceneBuilder::build() {
     gcs.headlights.insert(gcs.headlights.end(), opponent.headlights.begin(), opponent.headlights.end());
     gcs.CelebrationCar = &trucks.buildCelebrationCar();
 
+    eng::GameObject& camObj = camera_->gameObject();
     camObj.transform().setPosition(player.rig.root->transform().position() + s.camera.offset);
     auto& follow = camObj.addComponent<CarSmoothFollow>();
     follow.target = player.rig.root;
@@ -159,11 +158,19 @@ GameControllerScript& RaceSceneBuilder::build() {
     follow.movedOffest = s.camera.movedOffest;
     follow.smoothSpeed = s.camera.smoothSpeed;
     gcs.csf = &follow;
+}
 
+GameControllerScript& RaceSceneBuilder::build() {
+    setUpPhysics();
+    buildView();
+    auto& gcs = world_.createObject("GameController").addComponent<GameControllerScript>();
+    TrackBuilder tracks(world_, content_.settings.layout);
+    buildLevels(gcs, tracks);
+    buildTrucks(gcs, tracks);
     buildFinish(gcs);
 
-    gcs.crownoffset = s.layout.crownoffset;
-    gcs.nameBoxoffset = s.layout.nameBoxoffset;
+    gcs.crownoffset = content_.settings.layout.crownoffset;
+    gcs.nameBoxoffset = content_.settings.layout.nameBoxoffset;
     gcs.profileIcons = assets_.portraits;
     for (const auto& p : content_.opponents.profiles()) gcs.profileNames.push_back(p.name);
     gcs.profilestatus = content_.opponents.statuses();

@@ -9,7 +9,14 @@
 
 class GameControllerScript;
 
+namespace eng {
+class Camera;
+class Light;
+}  // namespace eng
+
 namespace td {
+
+class TrackBuilder;
 
 class RaceSceneBuilder {
 public:
@@ -20,11 +27,16 @@ public:
 
 private:
     void setUpPhysics();
+    void buildView();  // sun, camera, sound manager
+    void buildLevels(GameControllerScript& gcs, TrackBuilder& tracks);
+    void buildTrucks(GameControllerScript& gcs, TrackBuilder& tracks);
     void buildFinish(GameControllerScript& gcs);
 
     eng::World& world_;
     const GameContent& content_;
     const RaceAssets& assets_;
+    eng::Camera* camera_ = nullptr;
+    eng::Light* sun_ = nullptr;
 };
 
 }  // namespace td
