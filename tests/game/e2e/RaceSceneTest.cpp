@@ -108,6 +108,25 @@ TEST(RaceScene, TheRaceEndsWithAWinnerAndItsResultScreen) {
     EXPECT_TRUE(playerWon) << "a full-throttle player should beat the level-one opponent";
 }
 
+TEST(RaceScene, TheTrucksTakeTheFuelCansInTheirLanesOnTheWayToTheFinish) {
+    const int L = 13;
+    const auto& level = e2e::shippedContent().levels.level(L);
+    ASSERT_FALSE(level.fuelCans.empty());
+    RaceWorld r(L);
+    r.autoplay();
+    eng::LogCapture log;
+    ASSERT_TRUE(r.runUntil([&] { return log.contains("winner is 0") || log.contains("winner is 1"); }, 90));
+    eng::GameObject* track = r.gcs().Levels[L];
+    int k = 0;
+    for (const auto& can : level.fuelCans) {
+        eng::Transform* t = track->transform().find("FuelCan" + std::to_string(k++));
+        ASSERT_NE(t, nullptr);
+        if (can.lane != td::Lane::Opponent) {
+            EXPECT_FALSE(t->gameObject().activeSelf()) << "can at " << can.at;
+        }
+    }
+}
+
 TEST(RaceScene, TheNightLevelLightsTheHeadlights) {
     RaceWorld r(10);
     for (auto* l : r.gcs().headlights) EXPECT_TRUE(l->activeSelf());
