@@ -1,7 +1,11 @@
 #include "engine/app/AppRunner.h"
 #include "engine/app/HeadlessWorld.h"
 
+#include <SDL.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <string_view>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -31,6 +35,16 @@ std::string prepareDataDir(const AppOptions& o, const GameDescription& g) {
     return dir;
 }
 
+// SDL falls back to an invisible off-screen surface when there is no display;
+// a player would see nothing, so that counts as no display unless asked for.
+bool onRealDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string_view name = driver ? driver : "";
+    if (name != "offscreen" && name != "dummy") return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && name == asked;
+}
+
 // Adds the systems in the order their hooks must run: input, then the window's
 // event pump; physics; the UI before the renderer; audio; services.
 bool addSystems(World& world, AppOptions& o, const GameDescription& g, const std::string& dataDir) {
@@ -43,9 +57,10 @@ bool addSystems(World& world, AppOptions& o, const GameDescription& g, const std
         ws.width = o.width;
         ws.height = o.height;
         ws.fullscreen = o.fullscreen;
-        if (w->open(ws)) {
+        if (w->open(ws) && onRealDisplay()) {
             window = &world.addSystem(std::move(w));
         } else {
+            w.reset();
             Log::info("no display available; running a headless demo race instead");
             o.headless = true;
             o.demo = true;
