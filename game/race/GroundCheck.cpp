@@ -1,14 +1,13 @@
 #include "game/race/GroundCheck.h"
 
 #include "engine/core/Log.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/World.h"
 #include "game/race/GameControllerScript.h"
+#include "game/race/WreckProbe.h"
 
 namespace {
 constexpr int kWreckFrames = 100;        // counted frames before the 101st declares the wreck
-constexpr float kRayLength = 10.0f;      // units
 constexpr float kGroundNear = 5.0f;      // units: ground closer than this above the roof counts
 constexpr float kStillSpeed = 0.09f;     // units/s: slower than this counts as lying still
 }  // namespace
@@ -20,12 +19,7 @@ void GroundCheck::update() {
         gcs->timer = kWreckFrames;
         return;
     }
-    auto* physics = world().findSystem<eng::PhysicsWorld>();
-    if (!physics) return;
-    if (!physics->raycast(transform().position(), transform().up(), raycasthit, kRayLength,
-                          eng::kDefaultRaycastLayers, false))
-        return;
-    if (raycasthit.distance >= kGroundNear) return;
+    if (!wreck_probe::groundAbove(*this, raycasthit, kGroundNear)) return;
     if (!gcs->Playerrigidbody || gcs->Playerrigidbody->velocity().length() >= kStillSpeed) return;
 
     eng::Log::info("Wrecked");

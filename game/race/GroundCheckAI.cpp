@@ -1,15 +1,14 @@
 #include "game/race/GroundCheckAI.h"
 
 #include "engine/core/Log.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/World.h"
 #include "game/race/GameControllerScript.h"
 #include "game/race/ResetVehicle.h"
+#include "game/race/WreckProbe.h"
 
 namespace {
 constexpr int kWreckFrames = 100;      // counted frames before the 101st resets the truck
-constexpr float kRayLength = 10.0f;    // units
 constexpr float kGroundNear = 2.0f;    // units: ground closer than this above the roof counts
 constexpr float kStillSpeed = 0.05f;   // units/s: slower than this counts as lying still
 }  // namespace
@@ -22,12 +21,7 @@ void GroundCheckAI::update() {
         gcs->aitimer = kWreckFrames;
         return;
     }
-    auto* physics = world().findSystem<eng::PhysicsWorld>();
-    if (!physics || !gcs->Opponent) return;
-    if (!physics->raycast(transform().position(), transform().up(), raycasthit, kRayLength,
-                          eng::kDefaultRaycastLayers, false))
-        return;
-    if (raycasthit.distance >= kGroundNear) return;
+    if (!gcs->Opponent || !wreck_probe::groundAbove(*this, raycasthit, kGroundNear)) return;
     auto* body = gcs->Opponent->getComponent<eng::RigidBody>();
     if (!body || body->velocity().length() >= kStillSpeed) return;
 
