@@ -102,73 +102,83 @@ void TruckBodyBuilder::buildTrim(eng::GameObject& root, const TruckSpec& t, cons
     }
 }
 
+// Each silhouette returns the height of its body's top (where the trim goes).
+float TruckBodyBuilder::pickup(eng::GameObject& root, const TruckSpec& t, const TruckPaint& p, float base) {
+    float L = t.bodySize.x, H = t.bodySize.y, W = t.bodySize.z, top = base + H * 0.6f;
+    part(root, "Hull", {0, base + H * 0.3f, 0}, {W, H * 0.6f, L}, box_, p.body);
+    float cl = L * t.cabinLength;
+    buildCabin(root, t, p, top, L * 0.5f - L * 0.32f - cl * 0.5f + 0.3f, cl, t.cabinHeight);
+    for (float sx : {-1.0f, 1.0f})
+        part(root, "BedRail", {sx * W * 0.47f, top + 0.08f, -L * 0.3f}, {0.08f, 0.16f, L * 0.36f}, box_, p.accent);
+    return top;
+}
+
+float TruckBodyBuilder::monster(eng::GameObject& root, const TruckSpec& t, const TruckPaint& p, float base) {
+    float L = t.bodySize.x, H = t.bodySize.y, W = t.bodySize.z, top = base + H * 0.75f;
+    part(root, "Hull", {0, base + H * 0.375f, 0}, {W, H * 0.75f, L}, box_, p.body);
+    float cl = L * t.cabinLength, barZ = -L * 0.05f - cl * 0.5f - 0.15f, ch = t.cabinHeight;
+    buildCabin(root, t, p, top, -L * 0.05f, cl, ch);
+    for (float sx : {-1.0f, 1.0f})
+        part(root, "RollBarPost", {sx * W * 0.4f, top + ch * 0.6f, barZ}, {0.1f, ch * 1.2f, 0.1f}, box_, p.accent);
+    part(root, "RollBarTop", {0, top + ch * 1.2f, barZ}, {W * 0.9f, 0.1f, 0.1f}, box_, p.accent);
+    return top;
+}
+
+float TruckBodyBuilder::buggy(eng::GameObject& root, const TruckSpec& t, const TruckPaint& p, float base) {
+    float L = t.bodySize.x, H = t.bodySize.y, W = t.bodySize.z, top = base + H * 0.35f;
+    part(root, "Hull", {0, base + H * 0.175f, 0}, {W, H * 0.35f, L}, box_, p.body);
+    part(root, "Nose", {0, top + 0.1f, L * 0.32f}, {W * 0.8f, 0.2f, L * 0.3f}, box_, p.body);
+    float ch = t.cabinHeight + 0.3f, cz = -L * 0.08f, cl = L * t.cabinLength;
+    for (float sx : {-1.0f, 1.0f})
+        for (float sz : {-0.5f, 0.5f})
+            part(root, "CagePost", {sx * W * 0.42f, top + ch * 0.5f, cz + sz * cl}, {0.08f, ch, 0.08f}, box_, p.accent);
+    part(root, "CageTop", {0, top + ch, cz}, {W * 0.9f, 0.08f, cl + 0.08f}, box_, p.accent);
+    part(root, "Seat", {0, top + 0.25f, cz - cl * 0.2f}, {W * 0.4f, 0.5f, 0.25f}, box_, p.frame);
+    part(root, "Driver", {0, top + 0.65f, cz}, {0.35f, 0.35f, 0.35f}, sphere_, p.window);
+    return top;
+}
+
+float TruckBodyBuilder::van(eng::GameObject& root, const TruckSpec& t, const TruckPaint& p, float base) {
+    float L = t.bodySize.x, H = t.bodySize.y, W = t.bodySize.z, top = base + H * 0.6f;
+    part(root, "Hull", {0, base + H * 0.3f, 0}, {W, H * 0.6f, L}, box_, p.body);
+    float cl = L * std::max(0.6f, t.cabinLength + 0.25f);
+    buildCabin(root, t, p, top, -L * 0.5f + cl * 0.5f, cl, t.cabinHeight + 0.25f);
+    return top;
+}
+
+float TruckBodyBuilder::wedge(eng::GameObject& root, const TruckSpec& t, const TruckPaint& p, float base) {
+    float L = t.bodySize.x, H = t.bodySize.y, W = t.bodySize.z, top = base + H * 0.6f;
+    part(root, "Hull", {0, base + H * 0.3f, -L * 0.1f}, {W, H * 0.6f, L * 0.8f}, box_, p.body);
+    auto& nose = part(root, "Nose", {0, base + H * 0.22f, L * 0.36f}, {W, H * 0.35f, L * 0.32f}, box_, p.body);
+    nose.transform().setLocalRotation(eng::Quat::euler(12, 0, 0));
+    buildCabin(root, t, p, top, -L * 0.08f, L * t.cabinLength * 0.8f, t.cabinHeight * 0.8f);
+    part(root, "SpoilerWing", {0, top + 0.45f, -L * 0.47f}, {W, 0.06f, 0.35f}, box_, p.accent);
+    for (float sx : {-1.0f, 1.0f})
+        part(root, "SpoilerPost", {sx * W * 0.35f, top + 0.22f, -L * 0.47f}, {0.06f, 0.45f, 0.06f}, box_, p.accent);
+    return top;
+}
+
+float TruckBodyBuilder::dome(eng::GameObject& root, const TruckSpec& t, const TruckPaint& p, float base) {
+    float L = t.bodySize.x, H = t.bodySize.y, W = t.bodySize.z, top = base + H * 0.6f;
+    part(root, "Hull", {0, base + H * 0.3f, 0}, {W, H * 0.6f, L}, box_, p.body);
+    float cl = L * t.cabinLength * 1.3f, ch = t.cabinHeight;
+    part(root, "Dome", {0, top, -L * 0.02f}, {W * 0.85f, ch * 2, cl}, sphere_, p.body);
+    part(root, "DomeWindow", {0, top + ch * 0.35f, -L * 0.02f + cl * 0.22f}, {W * 0.75f, ch * 0.7f, cl * 0.5f}, sphere_,
+         p.window);
+    return top;
+}
+
 void TruckBodyBuilder::buildShape(eng::GameObject& root, const TruckSpec& t, const TruckPaint& p) {
-    float L = t.bodySize.x, H = t.bodySize.y, W = t.bodySize.z;
     const float base = -0.12f;  // bottom of the body above the chassis centre
-    part(root, "Frame", {0, -0.3f, 0}, {W * 0.6f, 0.22f, L * 0.95f}, box_, p.frame);
-    float top = base + H * 0.6f;
+    part(root, "Frame", {0, -0.3f, 0}, {t.bodySize.z * 0.6f, 0.22f, t.bodySize.x * 0.95f}, box_, p.frame);
+    float top = 0;
     switch (t.shape) {
-        case BodyShape::Pickup: {
-            part(root, "Hull", {0, base + H * 0.3f, 0}, {W, H * 0.6f, L}, box_, p.body);
-            float cl = L * t.cabinLength;
-            buildCabin(root, t, p, top, L * 0.5f - L * 0.32f - cl * 0.5f + 0.3f, cl, t.cabinHeight);
-            for (float sx : {-1.0f, 1.0f})
-                part(root, "BedRail", {sx * W * 0.47f, top + 0.08f, -L * 0.3f}, {0.08f, 0.16f, L * 0.36f}, box_, p.accent);
-            break;
-        }
-        case BodyShape::Monster: {
-            top = base + H * 0.75f;
-            part(root, "Hull", {0, base + H * 0.375f, 0}, {W, H * 0.75f, L}, box_, p.body);
-            float cl = L * t.cabinLength;
-            buildCabin(root, t, p, top, -L * 0.05f, cl, t.cabinHeight);
-            part(root, "RollBarPost", {-W * 0.4f, top + t.cabinHeight * 0.6f, -L * 0.05f - cl * 0.5f - 0.15f},
-                 {0.1f, t.cabinHeight * 1.2f, 0.1f}, box_, p.accent);
-            part(root, "RollBarPost", {W * 0.4f, top + t.cabinHeight * 0.6f, -L * 0.05f - cl * 0.5f - 0.15f},
-                 {0.1f, t.cabinHeight * 1.2f, 0.1f}, box_, p.accent);
-            part(root, "RollBarTop", {0, top + t.cabinHeight * 1.2f, -L * 0.05f - cl * 0.5f - 0.15f},
-                 {W * 0.9f, 0.1f, 0.1f}, box_, p.accent);
-            break;
-        }
-        case BodyShape::Buggy: {
-            top = base + H * 0.35f;
-            part(root, "Hull", {0, base + H * 0.175f, 0}, {W, H * 0.35f, L}, box_, p.body);
-            part(root, "Nose", {0, top + 0.1f, L * 0.32f}, {W * 0.8f, 0.2f, L * 0.3f}, box_, p.body);
-            float ch = t.cabinHeight + 0.3f, cz = -L * 0.08f, cl = L * t.cabinLength;
-            for (float sx : {-1.0f, 1.0f})
-                for (float sz : {-0.5f, 0.5f})
-                    part(root, "CagePost", {sx * W * 0.42f, top + ch * 0.5f, cz + sz * cl}, {0.08f, ch, 0.08f}, box_,
-                         p.accent);
-            part(root, "CageTop", {0, top + ch, cz}, {W * 0.9f, 0.08f, cl + 0.08f}, box_, p.accent);
-            part(root, "Seat", {0, top + 0.25f, cz - cl * 0.2f}, {W * 0.4f, 0.5f, 0.25f}, box_, p.frame);
-            part(root, "Driver", {0, top + 0.65f, cz}, {0.35f, 0.35f, 0.35f}, sphere_, p.window);
-            break;
-        }
-        case BodyShape::Van: {
-            part(root, "Hull", {0, base + H * 0.3f, 0}, {W, H * 0.6f, L}, box_, p.body);
-            float cl = L * std::max(0.6f, t.cabinLength + 0.25f);
-            buildCabin(root, t, p, top, -L * 0.5f + cl * 0.5f, cl, t.cabinHeight + 0.25f);
-            break;
-        }
-        case BodyShape::Wedge: {
-            part(root, "Hull", {0, base + H * 0.3f, -L * 0.1f}, {W, H * 0.6f, L * 0.8f}, box_, p.body);
-            auto& nose = part(root, "Nose", {0, base + H * 0.22f, L * 0.36f}, {W, H * 0.35f, L * 0.32f}, box_, p.body);
-            nose.transform().setLocalRotation(eng::Quat::euler(12, 0, 0));
-            float cl = L * t.cabinLength * 0.8f;
-            buildCabin(root, t, p, top, -L * 0.08f, cl, t.cabinHeight * 0.8f);
-            part(root, "SpoilerWing", {0, top + 0.45f, -L * 0.47f}, {W, 0.06f, 0.35f}, box_, p.accent);
-            for (float sx : {-1.0f, 1.0f})
-                part(root, "SpoilerPost", {sx * W * 0.35f, top + 0.22f, -L * 0.47f}, {0.06f, 0.45f, 0.06f}, box_,
-                     p.accent);
-            break;
-        }
-        case BodyShape::Dome: {
-            part(root, "Hull", {0, base + H * 0.3f, 0}, {W, H * 0.6f, L}, box_, p.body);
-            float cl = L * t.cabinLength * 1.3f;
-            part(root, "Dome", {0, top, -L * 0.02f}, {W * 0.85f, t.cabinHeight * 2, cl}, sphere_, p.body);
-            part(root, "DomeWindow", {0, top + t.cabinHeight * 0.35f, -L * 0.02f + cl * 0.22f},
-                 {W * 0.75f, t.cabinHeight * 0.7f, cl * 0.5f}, sphere_, p.window);
-            break;
-        }
+        case BodyShape::Pickup: top = pickup(root, t, p, base); break;
+        case BodyShape::Monster: top = monster(root, t, p, base); break;
+        case BodyShape::Buggy: top = buggy(root, t, p, base); break;
+        case BodyShape::Van: top = van(root, t, p, base); break;
+        case BodyShape::Wedge: top = wedge(root, t, p, base); break;
+        case BodyShape::Dome: top = dome(root, t, p, base); break;
     }
     buildTrim(root, t, p, top);
 }

@@ -45,6 +45,12 @@ private:
     eng::GameObject& part(eng::GameObject& parent, const char* name, eng::Vec3 pos, eng::Vec3 size,
                           const eng::MeshPtr& mesh, const eng::MaterialPtr& mat);
     void buildShape(eng::GameObject& root, const TruckSpec& t, const TruckPaint& p);
+    float pickup(eng::GameObject& root, const TruckSpec& t, const TruckPaint& p, float base);
+    float monster(eng::GameObject& root, const TruckSpec& t, const TruckPaint& p, float base);
+    float buggy(eng::GameObject& root, const TruckSpec& t, const TruckPaint& p, float base);
+    float van(eng::GameObject& root, const TruckSpec& t, const TruckPaint& p, float base);
+    float wedge(eng::GameObject& root, const TruckSpec& t, const TruckPaint& p, float base);
+    float dome(eng::GameObject& root, const TruckSpec& t, const TruckPaint& p, float base);
     void buildCabin(eng::GameObject& root, const TruckSpec& t, const TruckPaint& p, float baseY, float zc,
                     float length, float height);
     void buildTrim(eng::GameObject& root, const TruckSpec& t, const TruckPaint& p, float topY);
