@@ -55,8 +55,8 @@ float arc(float u, float v, float cx, float cy, float r, float thick, bool lower
 
 eng::Color shade(eng::Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
-void paintFace(Canvas& cv, const OpponentProfile& p) {
-    // Backdrop: a soft radial gradient.
+void paintBackdrop(Canvas& cv, const OpponentProfile& p) {
+    // A soft radial gradient.
     for (int y = 0; y < cv.size; ++y)
         for (int x = 0; x < cv.size; ++x) {
             float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(cv.size) - 0.5f;
@@ -65,6 +65,9 @@ void paintFace(Canvas& cv, const OpponentProfile& p) {
             eng::Color b = shade(p.background, std::clamp(k, 0.5f, 1.1f));
             cv.tex.setPixel(x, y, {std::min(b.r, 1.0f), std::min(b.g, 1.0f), std::min(b.b, 1.0f), 1});
         }
+}
+
+void paintHead(Canvas& cv, const OpponentProfile& p) {
     const eng::Color skinDark = shade(p.skin, 0.82f);
     // Long hair falls behind the shoulders.
     if (p.hairStyle == HairStyle::Long)
@@ -77,7 +80,9 @@ void paintFace(Canvas& cv, const OpponentProfile& p) {
     cv.fill(skinDark, [](float u, float v) { return ellipse(u, v, 0.27f, 0.47f, 0.05f, 0.075f); });
     cv.fill(skinDark, [](float u, float v) { return ellipse(u, v, 0.73f, 0.47f, 0.05f, 0.075f); });
     cv.fill(p.skin, [](float u, float v) { return ellipse(u, v, 0.5f, 0.45f, 0.23f, 0.27f); });
-    // Hair on top.
+}
+
+void paintHair(Canvas& cv, const OpponentProfile& p) {
     switch (p.hairStyle) {
         case HairStyle::Short:
             cv.fill(p.hair, [](float u, float v) {
@@ -122,6 +127,10 @@ void paintFace(Canvas& cv, const OpponentProfile& p) {
             cv.fill(shade(p.hair, 0.75f), [](float u, float v) { return box(u, v, 0.24f, 0.28f, 0.86f, 0.32f); });
             break;
     }
+}
+
+void paintFeatures(Canvas& cv, const OpponentProfile& p) {
+    const eng::Color skinDark = shade(p.skin, 0.82f);
     // Eyes: white, iris, pupil, highlight.
     for (float cx : {0.41f, 0.59f}) {
         cv.fill({1, 1, 1}, [cx](float u, float v) { return ellipse(u, v, cx, 0.46f, 0.045f, 0.035f); });
@@ -152,7 +161,10 @@ eng::TexturePtr PortraitPainter::paint(const OpponentProfile& profile, int size)
     tex->resize(size, size, eng::Color::white());
     tex->name = "portrait " + profile.name;
     Canvas cv{*tex, size};
-    paintFace(cv, profile);
+    paintBackdrop(cv, profile);
+    paintHead(cv, profile);
+    paintHair(cv, profile);
+    paintFeatures(cv, profile);
     ++tex->revision;
     return tex;
 }
