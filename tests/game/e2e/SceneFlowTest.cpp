@@ -55,3 +55,23 @@ TEST(SceneFlow, TheMenuShowsTheCoinBalanceAndTheChosenTruck) {
     EXPECT_NE(h.world.findWithTag("menucar"), nullptr);
     eng::World::resetStatics();
 }
+
+TEST(SceneFlow, TheRaceSceneReloadsCleanlyForARetry) {
+    e2e::RaceWorld r(4);
+    r.h.run(30);
+    r.h.world.loadScene(2);  // what the retry and skip-level grants do
+    r.h.run(2);
+    ASSERT_NE(GameControllerScript::gcs, nullptr);
+    EXPECT_TRUE(r.gcs().verusUI->activeSelf()) << "a fresh race starts with the reveal";
+    EXPECT_EQ(r.gcs().playerCars.size(), 40u);
+    EXPECT_TRUE(r.gcs().Levels[4]->activeSelf());
+    int trucks = 0;
+    for (const auto& o : r.h.world.objects())
+        trucks += !o->isDestroyed() && (o->name() == "PlayerTruck" || o->name() == "OpponentTruck");
+    EXPECT_EQ(trucks, 2) << "the old scene's trucks must be gone";
+    r.autoplay();
+    ASSERT_TRUE(r.runUntil([&] { return r.gcs().StartRace; }, 8));
+    float x0 = r.player().position().x;
+    r.runUntil([] { return false; }, 5);
+    EXPECT_GT(r.player().position().x - x0, 15);
+}
