@@ -1,6 +1,22 @@
 // Registers the game's three scenes with the World by build index:
 // 0 the loader scene, 1 "MainMenuScene", 2 the race scene. The content is
 // kept by the registration, so the caller's copy may go.
+//
+// Objects scripts and tests find by name (paths from the root "Canvas"):
+//   menu:  Canvas/Menu/DriveNow, CoinBalance, TruckName, MenuCar (tag "menucar")
+//   race:  Canvas/HUD/AccelButton, BrakeButton, CarSpeedText, LevelName,
+//          PlayerProgress, OpponentProgress, FuelBar, Acceltostarttxt,
+//          Hand_accel, Countdown3 / Countdown2 / Countdown1 / CountdownGO!;
+//          Canvas/VersusScreen (OpponentName, OpponentStatus, OpponentPicture);
+//          LevelClearUI (DoubleRewardButton, ClearContinueButton),
+//          LevelFailedUI (SkipLevelButton, FailedContinueButton),
+//          LevelClearedBanner, LevelFailedBanner, OutoffuelPopup
+//          (FuelVideoButton, RetryVideoButton, FuelCloseButton),
+//          PlayerWreckedUI (ResetButton, GiveUpButton), InternetPopup,
+//          ProfileUI, LoadingAd; world objects PlayerTruck, OpponentTruck,
+//          CelebrationCar, FinishLine, FinishZone, Level1..LevelN (each with
+//          Ground, FuelCan<k>, BoostZone<k> / MudZone<k>), StartPoints,
+//          Crown, PlayerNameBox, OpponentNameBox, Main Camera, Sun.
 #pragma once
 #include "engine/scene/World.h"
 #include "game/content/GameContent.h"
