@@ -81,7 +81,7 @@ struct RaceLayout {
     float runOut = 90;                   // m of flat ground past the finish, default 90
     float sampleStep = 1;                // m between profile points of the track mesh, default 1
     eng::Vec3 finishZoneSize{3, 10, 8};  // m, finish trigger box, default 3 x 10 x 8
-    eng::Vec3 crownoffset{0, 4.4f, 0};   // m above the leader's truck, default (0, 4.4, 0)
+    eng::Vec3 crownoffset{0, 5.2f, 0};   // m above the leader's truck, default (0, 5.2, 0)
     eng::Vec3 nameBoxoffset{0, 2.7f, 0}; // m above each truck, default (0, 2.7, 0)
     float fuelCanHeight = 1.0f;          // m above the ground of a can's centre, default 1
     eng::Vec3 fuelCanSize{1.2f, 1.6f, 1.6f};  // m, trigger box of a one-lane can (a two-lane can spans both lanes), default 1.2 x 1.6 x 1.6

@@ -152,6 +152,8 @@ void HudBuilder::buildFloating(const eng::TexturePtr& playerPicture) {
 
     eng::GameObject& obox = floatingCanvas(world_, "OpponentNameBox", {170, 42});
     obox.addComponent<eng::Image>().color = {0.75f, 0.15f, 0.12f, 0.85f};
+    // Side by side the two trucks line up on screen: the rival's box sits a row higher.
+    obox.getComponent<eng::WorldAnchor>()->screenOffset = {0, 46};
     UiKit::image(obox, "OpponentNamePhoto", {{-62, 0}, {36, 36}, kCentre}, nullptr, {0.45f, 0.08f, 0.06f, 1});
     UiKit::label(obox, "OpponentNameLabel", {{18, 0}, {120, 36}, kCentre}, "RIVAL", 24);
     gcs_.OpponentNamedisplay = &obox;

@@ -35,6 +35,13 @@ float circle(float u, float v, float cx, float cy, float r) { return std::hypot(
 float box(float u, float v, float x0, float y0, float x1, float y1) {
     return std::max(std::max(x0 - u, u - x1), std::max(y0 - v, v - y1));
 }
+// Distance to the segment (ax, ay)-(bx, by), less a radius: a rounded stick.
+float capsule(float u, float v, float ax, float ay, float bx, float by, float r) {
+    float ex = bx - ax, ey = by - ay;
+    float t = std::clamp(((u - ax) * ex + (v - ay) * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+    return std::hypot(u - ax - ex * t, v - ay - ey * t) - r;
+}
+
 // A spike pointing up: its half width shrinks from `w` at `base` to 0 at `tip`.
 float spike(float u, float v, float cx, float base, float tip, float w) {
     float t = std::clamp((v - tip) / (base - tip), 0.0f, 1.0f);
@@ -61,17 +68,19 @@ eng::TexturePtr IconPainter::crown(int size) {
 
 eng::TexturePtr IconPainter::hand(int size) {
     auto t = blank(size, "hand");
-    const eng::Color skin{1.0f, 0.86f, 0.7f}, line{0.45f, 0.3f, 0.2f};
-    // A fist with the index finger pointing down-right, outlined.
+    const eng::Color skin{1.0f, 0.86f, 0.7f}, line{0.45f, 0.3f, 0.2f}, sleeve{0.2f, 0.45f, 0.85f};
+    // A fist with the index finger pointing down and to the right, at the pedal.
     auto shape = [](float u, float v) {
-        float fist = box(u, v, 0.18f, 0.18f, 0.62f, 0.6f) - 0.08f;
-        float finger = std::max(box(u, v, 0.5f, 0.42f, 0.86f, 0.58f) - 0.06f, 0.0f - 1.0f);
-        float cuff = box(u, v, 0.05f, 0.22f, 0.2f, 0.56f);
-        return std::min({fist, finger, cuff});
+        float fist = box(u, v, 0.22f, 0.2f, 0.58f, 0.52f) - 0.09f;
+        float finger = capsule(u, v, 0.5f, 0.45f, 0.84f, 0.82f, 0.08f);
+        float thumb = capsule(u, v, 0.3f, 0.48f, 0.46f, 0.62f, 0.07f);
+        return std::min({fist, finger, thumb});
     };
     fill(*t, line, [&](float u, float v) { return shape(u, v) - 0.03f; });
     fill(*t, skin, shape);
-    fill(*t, {0.2f, 0.45f, 0.85f}, [](float u, float v) { return box(u, v, 0.04f, 0.2f, 0.18f, 0.58f); });
+    fill(*t, line, [](float u, float v) { return capsule(u, v, 0.3f, 0.3f, 0.5f, 0.3f, 0.008f); });
+    fill(*t, line, [](float u, float v) { return capsule(u, v, 0.3f, 0.4f, 0.48f, 0.4f, 0.008f); });
+    fill(*t, sleeve, [](float u, float v) { return box(u, v, 0.02f, 0.12f, 0.16f, 0.56f) - 0.02f; });
     done(*t);
     return t;
 }
