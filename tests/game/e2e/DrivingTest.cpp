@@ -96,3 +96,21 @@ TEST_P(EveryLevel, IsClimbedToTheFinish) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracks, EveryLevel, ::testing::Range(0, 16));
+
+// The garage order shows on the road: at equal upgrades a later truck's motors
+// turn faster, and an upgraded truck outruns its untuned self.
+TEST(Driving, LaterAndUpgradedTrucksAreFaster) {
+    auto topSpeed = [](int n, bool upgraded) {
+        ProvingGround g(flatGround(), n);
+        if (upgraded) maxUpgrades(g.h.prefs, n);
+        g.h.run(1);
+        g.truck_.rig.root->getComponent<UserInputControl>()->_Acceleration = true;
+        g.h.run(360);
+        return g.truck_.rig.body->velocity().length();
+    };
+    float first = topSpeed(0, false), middle = topSpeed(20, false), last = topSpeed(39, false);
+    EXPECT_LT(first, middle);
+    EXPECT_LT(middle, last);
+    EXPECT_NEAR(last / first, (800 + 5 * 39) / 800.0f, 0.05f) << "speed follows the motors' target";
+    EXPECT_GT(topSpeed(0, true), first * 1.15f);
+}
