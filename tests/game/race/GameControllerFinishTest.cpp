@@ -185,8 +185,11 @@ TEST(GameControllerFinish, AutoPilotHoldsTheAcceleratorThroughTheRace) {
     f.gcs->gameObject().addComponent<AutoPilot>();
     f.step();
     f.step();
+    EXPECT_FALSE(f.input->_Acceleration) << "no press during the opponent reveal";
+    f.runSeconds(3.6);  // the reveal ends: the accelerate hint shows, the pilot presses
     EXPECT_TRUE(f.input->_Acceleration);
     EXPECT_FALSE(f.gcs->oneTime);
+    EXPECT_FALSE(shown(f.gcs->Acceltostarttxt)) << "the first press hides the hint";
     f.gcs->fuel = 0.01f;
     f.run(10);
     EXPECT_TRUE(shown(f.gcs->OutoffuelPopup));
