@@ -33,8 +33,10 @@ World::~World() {
     // Free every object with its hooks, so components can release system state.
     inFrame_ = true;
     std::vector<GameObject*> roots;
-    for (auto& o : objects_)
+    for (auto& o : objects_) {
+        o->destroyPending_ = true;  // the whole world goes: hooks see every object as leaving
         if (!o->transform().parent()) roots.push_back(o.get());
+    }
     for (GameObject* r : roots) destroyNow(*r);
     objects_.clear();
     for (auto& s : sequences_)
@@ -504,7 +506,10 @@ void World::doLoadScene(int index) {
     inFrame_ = true;
     std::vector<GameObject*> roots;
     for (auto& o : objects_)
-        if (!o->transform_.parent_ && !o->dontDestroy_ && !o->freed_) roots.push_back(o.get());
+        if (!o->survivesSceneLoad() && !o->freed_) {
+            o->destroyPending_ = true;  // the whole scene goes at once
+            if (!o->transform_.parent_) roots.push_back(o.get());
+        }
     for (GameObject* r : roots) destroyNow(*r);
     removeFreed();
     for (auto& s : systems_) s.system->sceneUnloaded(*this);
