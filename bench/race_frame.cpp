@@ -43,7 +43,8 @@ void BM_RaceFrame(benchmark::State& state) {
     state.counters["us_per_frame"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+// 10 s of racing: both trucks on the track the whole time (level 0 takes about 20 s).
+BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 void BM_RacePhysicsStepOnly(benchmark::State& state) {
     RunningRace race;
@@ -54,7 +55,7 @@ void BM_RacePhysicsStepOnly(benchmark::State& state) {
         static_cast<double>(state.iterations()) * (60.0 * 0.02),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_RacePhysicsStepOnly)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_RacePhysicsStepOnly)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
 }  // namespace
 
