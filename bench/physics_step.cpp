@@ -135,8 +135,9 @@ struct LayerScene {
     }
 };
 
-void BM_LayerStep(benchmark::State& state) {
-    LayerScene scene;
+// Steps the scene, putting the trucks back at the start (untimed) every lap.
+template <class Scene>
+void runLaps(benchmark::State& state, Scene& scene) {
     int n = 0;
     for (auto _ : state) {
         if (++n % kLapSteps == 0) {
@@ -146,6 +147,11 @@ void BM_LayerStep(benchmark::State& state) {
         }
         scene.step();
     }
+}
+
+void BM_LayerStep(benchmark::State& state) {
+    LayerScene scene;
+    runLaps(state, scene);
     state.counters["chassis_z"] = scene.chassis[0]->position().z;
 }
 BENCHMARK(BM_LayerStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
@@ -255,15 +261,7 @@ struct RawScene {
 
 void BM_RawBulletStep(benchmark::State& state) {
     RawScene scene;
-    int n = 0;
-    for (auto _ : state) {
-        if (++n % kLapSteps == 0) {
-            state.PauseTiming();
-            scene.reset();
-            state.ResumeTiming();
-        }
-        scene.step();
-    }
+    runLaps(state, scene);
     state.counters["chassis_z"] = scene.chassis[0]->getWorldTransform().getOrigin().z();
 }
 BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);

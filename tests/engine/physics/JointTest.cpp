@@ -33,7 +33,27 @@ Wheel makeWheel(World& w, const Vec3& pos, RigidBody* to, float mass = 20, float
 
 }  // namespace
 
-class JointTest : public PhysicsFixture {};
+class JointTest : public PhysicsFixture {
+protected:
+    // A 100 kg hub hanging from the world on a vertical suspension slide with
+    // the given drive; every other axis locked.
+    ConfigurableJoint& suspendedHub(const JointDrive& drive) {
+        GameObject& hub = world.createObject("Hub", {0, 3, 0});
+        hub.addComponent<BoxCollider>().setSize({0.4f, 0.4f, 0.4f});
+        hub.addComponent<RigidBody>().setMass(100);
+        auto& j = hub.addComponent<ConfigurableJoint>();
+        using M = ConfigurableJointMotion;
+        j.setXMotion(M::Locked);
+        j.setYMotion(M::Limited);
+        j.setZMotion(M::Locked);
+        j.setAngularXMotion(M::Locked);
+        j.setAngularYMotion(M::Locked);
+        j.setAngularZMotion(M::Locked);
+        j.setLinearLimit(0.3f);
+        j.setYDrive(drive);
+        return j;
+    }
+};
 
 TEST_F(JointTest, WorldHingeHoldsTheBodyAgainstGravity) {
     Wheel wh = makeWheel(world, {0, 5, 0}, nullptr);
@@ -151,20 +171,8 @@ TEST_F(JointTest, JointWaitsForItsBodiesAndRebuildsAfterReactivation) {
 
 TEST_F(JointTest, ConfigurableSuspensionSpringCarriesItsLoad) {
     // A 100 kg hub hangs from the world on a y spring of 20000 N/m: it sags m g / k = 4.9 cm.
-    GameObject& hub = world.createObject("Hub", {0, 3, 0});
-    hub.addComponent<BoxCollider>().setSize({0.4f, 0.4f, 0.4f});
-    auto& rb = hub.addComponent<RigidBody>();
-    rb.setMass(100);
-    auto& j = hub.addComponent<ConfigurableJoint>();
-    using M = ConfigurableJointMotion;
-    j.setXMotion(M::Locked);
-    j.setYMotion(M::Limited);
-    j.setZMotion(M::Locked);
-    j.setAngularXMotion(M::Locked);
-    j.setAngularYMotion(M::Locked);
-    j.setAngularZMotion(M::Locked);
-    j.setLinearLimit(0.3f);
-    j.setYDrive({20000, 2000, std::numeric_limits<float>::max()});
+    auto& j = suspendedHub({20000, 2000, std::numeric_limits<float>::max()});
+    auto& rb = *j.gameObject().getComponent<RigidBody>();
     steps(150);
     EXPECT_NEAR(j.currentY(), -100 * 9.81f / 20000, 0.005f);
     EXPECT_NEAR(rb.position().y, 3 - 100 * 9.81f / 20000, 0.005f);
@@ -173,19 +181,7 @@ TEST_F(JointTest, ConfigurableSuspensionSpringCarriesItsLoad) {
 }
 
 TEST_F(JointTest, DriveForceCapLetsTheLoadSinkToTheLimit) {
-    GameObject& hub = world.createObject("Hub", {0, 3, 0});
-    hub.addComponent<BoxCollider>().setSize({0.4f, 0.4f, 0.4f});
-    hub.addComponent<RigidBody>().setMass(100);
-    auto& j = hub.addComponent<ConfigurableJoint>();
-    using M = ConfigurableJointMotion;
-    j.setXMotion(M::Locked);
-    j.setYMotion(M::Limited);
-    j.setZMotion(M::Locked);
-    j.setAngularXMotion(M::Locked);
-    j.setAngularYMotion(M::Locked);
-    j.setAngularZMotion(M::Locked);
-    j.setLinearLimit(0.3f);
-    j.setYDrive({20000, 2000, 500});  // cannot carry 981 N
+    auto& j = suspendedHub({20000, 2000, 500});  // cannot carry 981 N
     steps(150);
     EXPECT_NEAR(j.currentY(), -0.3f, 0.01f);
 }
