@@ -57,9 +57,14 @@ bool addSystems(World& world, AppOptions& o, const GameDescription& g, const std
         ws.width = o.width;
         ws.height = o.height;
         ws.fullscreen = o.fullscreen;
-        if (w->open(ws) && onRealDisplay()) {
+        // Hold a reference on SDL's video while asking which driver it picked.
+        bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        bool display = video && onRealDisplay();
+        if (display && w->open(ws)) {
             window = &world.addSystem(std::move(w));
-        } else {
+        }
+        if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (!window) {
             w.reset();
             Log::info("no display available; running a headless demo race instead");
             o.headless = true;
