@@ -2,6 +2,9 @@
 // software rasteriser under a virtual X display) and checks the pixels.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <SDL2/SDL.h>
 
 #include <cstdio>
@@ -38,7 +41,13 @@ protected:
         ws.vsync = false;
         if (getenv("RENDER_TEST_MSAA")) ws.msaaSamples = atoi(getenv("RENDER_TEST_MSAA"));
         ws.preferGles = wantGles();
-        if (!window.open(ws)) GTEST_SKIP() << "no OpenGL 3.3 / ES 3.0 context on this display";
+        // A fresh virtual display under a loaded machine can refuse the first context.
+        bool opened = false;
+        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+            if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            opened = window.open(ws);
+        }
+        if (!opened) GTEST_SKIP() << "no OpenGL 3.3 / ES 3.0 context on this display";
         if (window.isGles() != wantGles()) GTEST_SKIP() << "the display offers no context of the wanted kind";
         world = std::make_unique<World>();
         world->emplaceSystem<Input>();
