@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/app/AppRunner.h"
+#include "engine/app/SampleScene.h"
 #include "game/content/GameContent.h"
 #include "game/race/AutoPilot.h"
 #include "game/race/GameControllerScript.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     game.demoSeconds = 150;
     game.setUp = [&content](eng::World& world, const eng::AppOptions& o) {
         registerGameScenes(world, content);
+        world.registerScene(eng::kSampleSceneIndex, "SampleScene", eng::buildSampleScene);
         if (o.autoplay) world.addSceneLoadedListener(addAutoPilot);
     };
     game.demoFinished = raceResultShown;
