@@ -96,6 +96,21 @@ void readLayout(const JsonFields& f, RaceLayout& l) {
     }
 }
 
+void readEffect(const JsonFields& f, EffectSettings& e) {
+    e.color = f.color("color", e.color);
+    e.size = f.number("size", e.size, 0.01f, 10);
+    e.endSizeScale = f.number("endSizeScale", e.endSizeScale, 0, 10);
+    e.speed = f.number("speed", e.speed, 0, 100);
+    e.lifetime = f.number("lifetime", e.lifetime, 0.05f, 20);
+    e.gravity = f.number("gravity", e.gravity, -5, 5);
+    e.coneAngle = f.number("coneAngle", e.coneAngle, 0, 180);
+    e.burst = f.integer("burst", e.burst, 0, 1000);
+    e.rate = f.number("rate", e.rate, 0, 1000);
+    e.duration = f.number("duration", e.duration, 0.05f, 60);
+    e.looping = f.flag("looping", e.looping);
+    e.additive = f.flag("additive", e.additive);
+}
+
 }  // namespace
 
 GameSettings GameSettings::load(const std::string& path) {
@@ -116,6 +131,10 @@ GameSettings GameSettings::load(const std::string& path) {
     s.physics.gravity = ph.number("gravity", s.physics.gravity, 0, 50);
     s.physics.substeps = ph.integer("substeps", s.physics.substeps, 1, 16);
     s.physics.solverIterations = ph.integer("solverIterations", s.physics.solverIterations, 1, 200);
+    JsonFields fx = root.child("effects");
+    readEffect(fx.child("fuelBurst"), s.effects.fuelBurst);
+    readEffect(fx.child("playerWin"), s.effects.playerWin);
+    readEffect(fx.child("opponentWin"), s.effects.opponentWin);
     s.menuRaceDelay = root.number("menuRaceDelay", s.menuRaceDelay, 0, 30);
     return s;
 }

@@ -92,8 +92,30 @@ struct RaceLayout {
 
 struct PhysicsSettings {
     float gravity = 9.81f;   // m/s^2, default 9.81
-    int substeps = 4;        // Bullet substeps per fixed step, default 4
-    int solverIterations = 30;  // default 30
+    int substeps = 2;        // Bullet substeps per fixed step, default 2
+    int solverIterations = 20;  // default 20
+};
+
+// One particle effect as a designer tunes it.
+struct EffectSettings {
+    eng::Color color{1, 1, 1, 1};  // start colour, default white
+    float size = 0.3f;             // m, start size, default 0.3
+    float endSizeScale = 1;        // size at the end of a particle's life as a share of the start, default 1
+    float speed = 5;               // m/s, start speed, default 5
+    float lifetime = 1;            // s, default 1
+    float gravity = 0.5f;          // share of gravity pulling the particles, default 0.5
+    float coneAngle = 35;          // deg, emission cone, default 35
+    int burst = 40;                // particles at each start, default 40
+    float rate = 0;                // particles per second while playing, default 0
+    float duration = 1;            // s of one cycle, default 1
+    bool looping = false;          // default off
+    bool additive = false;         // glowing blend, default off
+};
+
+struct EffectsSettings {
+    EffectSettings fuelBurst{{1.0f, 0.7f, 0.15f, 1}, 0.35f, 0.2f, 5, 0.9f, 0.6f, 80, 40, 0, 0.3f, false, true};
+    EffectSettings playerWin{{0.3f, 0.7f, 1.0f, 1}, 0.3f, 1, 9, 2.2f, 0.5f, 35, 60, 90, 3, true, false};
+    EffectSettings opponentWin{{1.0f, 0.35f, 0.25f, 1}, 0.3f, 1, 9, 2.2f, 0.5f, 35, 60, 90, 3, true, false};
 };
 
 struct GameSettings {
@@ -103,6 +125,7 @@ struct GameSettings {
     CameraSettings camera;
     RaceLayout layout;
     PhysicsSettings physics;
+    EffectsSettings effects;
     float menuRaceDelay = 3;  // s from the drive-now press to the race scene, default 3
 
     // Reads `path`; a missing or broken file logs an error and gives the defaults.

@@ -11,6 +11,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/race/CarSmoothFollow.h"
+#include "game/scenes/EffectBuilder.h"
 #include "game/race/FinishLineScript.h"
 #include "game/race/GameControllerScript.h"
 #include "game/race/SoundManager.h"
@@ -28,23 +29,6 @@ namespace {
 
 constexpr float kFinishPoleHeight = 6;  // m
 constexpr float kBannerHeight = 1.2f;   // m
-
-eng::ParticleSystem& confetti(eng::GameObject& parent, const char* name, eng::Color c) {
-    eng::GameObject& o = parent.createChild(name, {0, 0.5f, 0});
-    o.transform().setLocalRotation(eng::Quat::euler(-90, 0, 0));
-    auto& ps = o.addComponent<eng::ParticleSystem>();
-    ps.emissionRate = 90;
-    ps.burstCount = 60;
-    ps.startColor = c;
-    ps.startSize = 0.3f;
-    ps.startSpeed = 9;
-    ps.startLifetime = 2.2f;
-    ps.gravityModifier = 0.5f;
-    ps.coneAngle = 35;
-    ps.duration = 3;
-    ps.looping = true;
-    return ps;
-}
 
 }  // namespace
 
@@ -89,8 +73,9 @@ void RaceSceneBuilder::buildFinish(GameControllerScript& gcs) {
     trig.setIsTrigger(true);
     trig.setSize(size);
     auto& fls = zone.addComponent<FinishLineScript>();
-    fls.PlayerwinParticle = &confetti(zone, "PlayerwinParticle", {0.3f, 0.7f, 1.0f}).gameObject();
-    fls.OpponentwinParticle = &confetti(zone, "OpponentwinParticle", {1.0f, 0.35f, 0.25f}).gameObject();
+    const EffectsSettings& fx = content_.settings.effects;
+    fls.PlayerwinParticle = &addEffect(zone, "PlayerwinParticle", fx.playerWin, {0, 0.5f, 0}).gameObject();
+    fls.OpponentwinParticle = &addEffect(zone, "OpponentwinParticle", fx.opponentWin, {0, 0.5f, 0}).gameObject();
 }
 
 void RaceSceneBuilder::buildView() {
@@ -115,7 +100,7 @@ void RaceSceneBuilder::buildView() {
 }
 
 void RaceSceneBuilder::buildLevels(GameControllerScript& gcs, TrackBuilder& tracks) {
-    eng::GameObject& burst = tracks.buildFuelBurstTemplate();
+    eng::GameObject& burst = tracks.buildFuelBurstTemplate(content_.settings.effects.fuelBurst);
     eng::GameObject& starts = world_.createObject("StartPoints");
     for (int i = 0; i < content_.levels.count(); ++i) {
         const LevelSpec& level = content_.levels.level(i);

@@ -1,5 +1,7 @@
 #include "game/scenes/TrackBuilder.h"
 
+#include "game/scenes/EffectBuilder.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -239,21 +241,9 @@ eng::GameObject& TrackBuilder::build(const LevelSpec& level, int index, eng::Gam
     return root;
 }
 
-eng::GameObject& TrackBuilder::buildFuelBurstTemplate() {
+eng::GameObject& TrackBuilder::buildFuelBurstTemplate(const EffectSettings& effect) {
     eng::GameObject& t = world_.createTemplate("FuelBurst");
-    auto& ps = t.addComponent<eng::ParticleSystem>();
-    ps.looping = false;
-    ps.duration = 0.3f;
-    ps.burstCount = 40;
-    ps.emissionRate = 0;
-    ps.startColor = {1.0f, 0.7f, 0.15f, 1};
-    ps.startSize = 0.35f;
-    ps.endSizeScale = 0.2f;
-    ps.startSpeed = 5;
-    ps.startLifetime = 0.9f;
-    ps.gravityModifier = 0.6f;
-    ps.coneAngle = 80;
-    ps.additive = true;
+    applyEffect(effect, t.addComponent<eng::ParticleSystem>());
     t.transform().setRotation(eng::Quat::euler(-90, 0, 0));  // the cone opens upwards
     return t;
 }

@@ -35,7 +35,7 @@ public:
     eng::GameObject& build(const LevelSpec& level, int index, eng::GameObject* fuelBurst);
 
     // The fuel can's burst effect, as an object template.
-    eng::GameObject& buildFuelBurstTemplate();
+    eng::GameObject& buildFuelBurstTemplate(const EffectSettings& effect);
 
 private:
     void buildGround(eng::GameObject& root, const LevelSpec& level);

@@ -63,7 +63,7 @@ struct ProvingGround {
         pw.setSolverIterations(s.physics.solverIterations);
         pw.ignoreLayerCollision(td::kWheelLayer, td::kTruckLayer);
         td::TrackBuilder tracks(h.world, s.layout);
-        tracks.build(level, 0, &tracks.buildFuelBurstTemplate()).setActive(true);
+        tracks.build(level, 0, &tracks.buildFuelBurstTemplate(s.effects.fuelBurst)).setActive(true);
         builder = std::make_unique<td::TruckBuilder>(h.world, shippedContent().trucks, s);
         truck_ = builder->buildPlayer(tracks.playerStart(level));
         truck_.bodies[static_cast<size_t>(truck)]->setActive(true);
