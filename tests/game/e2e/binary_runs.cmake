@@ -21,7 +21,7 @@ if(MODE STREQUAL "autoplay")
   endif()
 elseif(MODE STREQUAL "script")
   execute_process(
-    COMMAND ${GAME} --headless --script ${SCRIPT} --seed 5 --data-dir ${WORK} --seconds 200
+    COMMAND ${GAME} --headless --script ${SCRIPT} --seed 5 --data-dir ${WORK} --seconds 200 ${EXTRA}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "script run failed (${rc}):\n${err}")
