@@ -10,6 +10,7 @@
 #include "engine/audio/AudioEmitter.h"
 #include "engine/audio/AudioVoice.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/FreshOnCopy.h"
 
 namespace eng {
 
@@ -70,9 +71,6 @@ class AudioSource : public ComponentT<AudioSource>, public AudioEmitter {
     };
     // Playback state; a copy of the component starts with none.
     struct Runtime {
-        Runtime() = default;
-        Runtime(const Runtime&) {}
-        Runtime& operator=(const Runtime&) = delete;
         AudioSystem* system = nullptr;
         AudioVoice main;
         std::array<OneShot, kMaxOneShots> shots;
@@ -92,7 +90,7 @@ class AudioSource : public ComponentT<AudioSource>, public AudioEmitter {
     void stopOneShots();
     void releaseAll();
 
-    Runtime rt_;
+    FreshOnCopy<Runtime> rt_;
 };
 
 }  // namespace eng

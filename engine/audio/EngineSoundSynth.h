@@ -14,6 +14,7 @@
 #include "engine/audio/AudioEmitter.h"
 #include "engine/audio/AudioVoice.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/FreshOnCopy.h"
 
 namespace eng {
 
@@ -71,9 +72,6 @@ class EngineSoundSynth : public ComponentT<EngineSoundSynth>, public AudioEmitte
 
    private:
     struct Runtime {
-        Runtime() = default;
-        Runtime(const Runtime&) {}
-        Runtime& operator=(const Runtime&) = delete;
         AudioSystem* system = nullptr;
         std::array<AudioVoice, kMaxLayers> voices;
         std::array<ClipRef, kMaxLayers> clips;
@@ -89,7 +87,7 @@ class EngineSoundSynth : public ComponentT<EngineSoundSynth>, public AudioEmitte
     float validRpm();
     void releaseVoices();
 
-    Runtime rt_;
+    FreshOnCopy<Runtime> rt_;
 };
 
 }  // namespace eng

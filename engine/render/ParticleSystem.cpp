@@ -14,36 +14,17 @@ constexpr float kGravity = 9.81f;  // m/s^2
 constexpr int kHardCap = 100000;
 }  // namespace
 
-ParticleSystem::ParticleSystem(const ParticleSystem& o)
-    : ComponentT<ParticleSystem>(o),
-      emissionRate(o.emissionRate),
-      burstCount(o.burstCount),
-      startColor(o.startColor),
-      startSize(o.startSize),
-      endSizeScale(o.endSizeScale),
-      startSpeed(o.startSpeed),
-      startLifetime(o.startLifetime),
-      gravityModifier(o.gravityModifier),
-      coneAngle(o.coneAngle),
-      looping(o.looping),
-      duration(o.duration),
-      playOnAwake(o.playOnAwake),
-      fadeOut(o.fadeOut),
-      maxParticles(o.maxParticles),
-      texture(o.texture),
-      additive(o.additive) {}
-
 int ParticleSystem::cap() const { return std::clamp(maxParticles, 0, kHardCap); }
 
 void ParticleSystem::awake() {
-    particles_.reserve(static_cast<size_t>(cap()));
+    rt_.particles.reserve(static_cast<size_t>(cap()));
     static uint64_t systems = 0;
-    rng_ = 0x9E3779B97F4A7C15ull * ++systems;
+    rt_.rng = 0x9E3779B97F4A7C15ull * ++systems;
 }
 
 float ParticleSystem::random01() {
     // splitmix64: tiny, fast and good enough for spray directions.
-    uint64_t z = (rng_ += 0x9E3779B97F4A7C15ull);
+    uint64_t z = (rt_.rng += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     z ^= z >> 31;
@@ -52,8 +33,8 @@ float ParticleSystem::random01() {
 
 void ParticleSystem::onEnable() {
     if (auto* r = world().findSystem<Renderer>()) r->add(this);
-    if (playOnAwake && !autoPlayed_) {
-        autoPlayed_ = true;
+    if (playOnAwake && !rt_.autoPlayed) {
+        rt_.autoPlayed = true;
         play();
     }
 }
@@ -63,20 +44,20 @@ void ParticleSystem::onDisable() {
 }
 
 void ParticleSystem::play() {
-    if (playing_) return;
-    playing_ = true;
-    cycleTime_ = 0;
-    emitCarry_ = 0;
+    if (rt_.playing) return;
+    rt_.playing = true;
+    rt_.cycleTime = 0;
+    rt_.emitCarry = 0;
     if (burstCount > 0) emit(burstCount);
 }
 
 void ParticleSystem::stop(bool clearParticles) {
-    playing_ = false;
-    emitCarry_ = 0;
+    rt_.playing = false;
+    rt_.emitCarry = 0;
     if (clearParticles) clear();
 }
 
-void ParticleSystem::clear() { particles_.clear(); }
+void ParticleSystem::clear() { rt_.particles.clear(); }
 
 void ParticleSystem::emit(int count) {
     if (count <= 0) return;
@@ -99,7 +80,7 @@ void ParticleSystem::emitOne(const Vec3& origin, const Quat& rot) {
     p.size = std::max(0.0f, startSize);
     p.age = 0;
     p.lifetime = std::max(0.01f, startLifetime);
-    particles_.push_back(p);
+    rt_.particles.push_back(p);
 }
 
 void ParticleSystem::simulate(float dt) {
@@ -108,12 +89,12 @@ void ParticleSystem::simulate(float dt) {
     const float endScale = std::max(0.0f, endSizeScale);
     const float size0 = std::max(0.0f, startSize);
     // Age and move; dead ones are swapped out (order does not matter).
-    for (size_t i = 0; i < particles_.size();) {
-        Particle& p = particles_[i];
+    for (size_t i = 0; i < rt_.particles.size();) {
+        Particle& p = rt_.particles[i];
         p.age += dt;
         if (p.age >= p.lifetime) {
-            p = particles_.back();
-            particles_.pop_back();
+            p = rt_.particles.back();
+            rt_.particles.pop_back();
             continue;
         }
         p.velocity += gravity * dt;
@@ -124,25 +105,25 @@ void ParticleSystem::simulate(float dt) {
         if (fadeOut) p.color.a = startColor.a * (1 - life);
         ++i;
     }
-    if (!playing_) return;
+    if (!rt_.playing) return;
     // Emission, cycle by cycle, so a long frame still ends the cycle right.
     const float cycle = std::max(0.01f, duration);
     const float rate = std::max(0.0f, emissionRate);
     float left = dt;
-    while (left > 0 && playing_) {
-        float step = std::min(left, cycle - cycleTime_);
-        emitCarry_ += rate * step;
-        int n = static_cast<int>(emitCarry_);
-        emitCarry_ -= static_cast<float>(n);
+    while (left > 0 && rt_.playing) {
+        float step = std::min(left, cycle - rt_.cycleTime);
+        rt_.emitCarry += rate * step;
+        int n = static_cast<int>(rt_.emitCarry);
+        rt_.emitCarry -= static_cast<float>(n);
         emit(n);
-        cycleTime_ += step;
+        rt_.cycleTime += step;
         left -= step;
-        if (cycleTime_ >= cycle - 1e-6f) {
+        if (rt_.cycleTime >= cycle - 1e-6f) {
             if (looping) {
-                cycleTime_ = 0;
+                rt_.cycleTime = 0;
                 if (burstCount > 0) emit(burstCount);
             } else {
-                playing_ = false;
+                rt_.playing = false;
             }
         }
     }

@@ -20,6 +20,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/FreshOnCopy.h"
 
 namespace eng {
 
@@ -51,18 +52,17 @@ public:
     TexturePtr texture;          // nullptr: a soft round dot, default none
     bool additive = false;       // additive blending (sparks, fire) instead of alpha, default off
 
-    ParticleSystem() = default;
-    ParticleSystem(const ParticleSystem& o);  // settings only; a copy starts with no particles
+    ParticleSystem() = default;  // a copy takes the settings and starts with no particles
 
     void play();   // starts a new cycle (no effect while already playing)
     void stop(bool clearParticles = false);
     void clear();  // removes every live particle
     void emit(int count);  // emits now, playing or not
-    bool isPlaying() const { return playing_; }
-    bool isAlive() const { return playing_ || !particles_.empty(); }
-    int particleCount() const { return static_cast<int>(particles_.size()); }
-    const std::vector<Particle>& particles() const { return particles_; }
-    float cycleTime() const { return cycleTime_; }  // s into the current cycle
+    bool isPlaying() const { return rt_.playing; }
+    bool isAlive() const { return rt_.playing || !rt_.particles.empty(); }
+    int particleCount() const { return static_cast<int>(rt_.particles.size()); }
+    const std::vector<Particle>& particles() const { return rt_.particles; }
+    float cycleTime() const { return rt_.cycleTime; }  // s into the current cycle
     // Advances the simulation by dt seconds (lateUpdate calls it with the frame time).
     void simulate(float dt);
 
@@ -75,13 +75,16 @@ private:
     void emitOne(const Vec3& origin, const Quat& rotation);
     int cap() const;
 
-    std::vector<Particle> particles_;
-    bool playing_ = false;
-    bool autoPlayed_ = false;
-    float cycleTime_ = 0;
-    float emitCarry_ = 0;  // fractional particles owed by the emission rate
-    // Own random stream, so effects never shift the game's random draws.
-    uint64_t rng_ = 0;
+    struct Runtime {
+        std::vector<Particle> particles;
+        bool playing = false;
+        bool autoPlayed = false;
+        float cycleTime = 0;
+        float emitCarry = 0;  // fractional particles owed by the emission rate
+        // Own random stream, so effects never shift the game's random draws.
+        uint64_t rng = 0;
+    };
+    FreshOnCopy<Runtime> rt_;
     float random01();
 };
 
