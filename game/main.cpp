@@ -28,18 +28,11 @@ void addAutoPilot(eng::World& world, int buildIndex) {
 }
 
 // The headless demo ends a few seconds after a result screen shows.
-bool raceResultShown(eng::World& world) {
+bool resultShown() {
     auto* gcs = GameControllerScript::gcs;
     if (!gcs) return false;
-    bool shown = (gcs->levelClearUI && gcs->levelClearUI->activeInHierarchy()) ||
-                 (gcs->levelFailedUI && gcs->levelFailedUI->activeInHierarchy());
-    static double shownAt = -1;
-    if (!shown) {
-        shownAt = -1;
-        return false;
-    }
-    if (shownAt < 0) shownAt = world.time().unscaledTime;
-    return world.time().unscaledTime - shownAt > 2.0;
+    return (gcs->levelClearUI && gcs->levelClearUI->activeInHierarchy()) ||
+           (gcs->levelFailedUI && gcs->levelFailedUI->activeInHierarchy());
 }
 
 }  // namespace
@@ -59,6 +52,13 @@ int main(int argc, char** argv) {
         world.registerScene(eng::kSampleSceneIndex, "SampleScene", eng::buildSampleScene);
         if (o.autoplay) world.addSceneLoadedListener(addAutoPilot);
     };
-    game.demoFinished = raceResultShown;
+    game.demoFinished = [shownAt = -1.0](eng::World& world) mutable {
+        if (!resultShown()) {
+            shownAt = -1;
+            return false;
+        }
+        if (shownAt < 0) shownAt = world.time().unscaledTime;
+        return world.time().unscaledTime - shownAt > 2.0;
+    };
     return eng::runApp(options, game);
 }
