@@ -27,6 +27,7 @@ bool sequenceRunning(uint64_t id) { return gCurrent && gCurrent->sequenceRunning
 World::World() : previousCurrent_(gCurrent) {
     gCurrent = this;
     objects_.reserve(256);
+    resuming_.reserve(16);
 }
 
 World::~World() {
@@ -136,10 +137,7 @@ GameObject& World::instantiate(const GameObject& source, Transform* parent) {
     return root;
 }
 
-GameObject& World::instantiate(const GameObject& source) {
-    GameObject& o = instantiate(source, nullptr);
-    return o;
-}
+GameObject& World::instantiate(const GameObject& source) { return instantiate(source, nullptr); }
 
 GameObject& World::instantiate(const GameObject& source, const Vec3& pos, const Quat& rot) {
     GameObject& o = instantiate(source, nullptr);
@@ -288,10 +286,9 @@ bool World::sequenceRunning(uint64_t id) const {
 void World::resumeSlot(size_t index) {
     Sequence::Handle h = sequences_[index].handle;
     uint64_t id = sequences_[index].id;
-    uint64_t outer = resumingId_;
-    resumingId_ = id;
+    resuming_.push_back(id);  // sequences resume inside each other when one starts another
     h.resume();
-    resumingId_ = outer;
+    resuming_.pop_back();
     // The vector may have grown while the sequence ran: find the slot again.
     for (auto& s : sequences_) {
         if (s.id != id) continue;
@@ -308,19 +305,13 @@ void World::resumeSlot(size_t index) {
 void World::stopSequence(uint64_t id) {
     for (auto& s : sequences_) {
         if (s.id != id || !s.handle) continue;
-        if (id == resumingId_ || isResuming(id)) {
-            s.stopRequested = true;  // destroyed once it suspends
+        if (std::find(resuming_.begin(), resuming_.end(), id) != resuming_.end()) {
+            s.stopRequested = true;  // it is running now: destroyed once it suspends
         } else {
             s.handle.destroy();
             s.handle = {};
         }
     }
-}
-
-bool World::isResuming(uint64_t id) const {
-    // Only the innermost resuming sequence is tracked; nested starts are rare
-    // and end up in stopRequested via resumeSlot's check.
-    return id == resumingId_;
 }
 
 void World::stopSequencesOf(const Component* owner) {

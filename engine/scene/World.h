@@ -183,7 +183,6 @@ private:
     void stopSequencesOf(const Component* owner);
     void resumeSlot(size_t index);
     bool readyToResume(const SeqSlot& s);
-    bool isResuming(uint64_t id) const;
     void removeFreed();
 
     Time time_;
@@ -198,7 +197,7 @@ private:
     std::vector<Component*> wakeBatch_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<std::unique_ptr<Component>> graveyard_;
-    uint64_t resumingId_ = 0;
+    std::vector<uint64_t> resuming_;  // ids of the sequences running now, outermost first
     std::vector<Component*> live_;
     std::vector<Component*> liveSnapshot_;
     bool liveDirty_ = true;

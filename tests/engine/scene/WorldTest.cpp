@@ -194,6 +194,41 @@ TEST(WorldSequences, StopByHandleAndInactiveStartRefused) {
     EXPECT_TRUE(log.containsSubstring("inactive"));
 }
 
+namespace {
+// A sequence that starts another one which hides the owner while the first
+// is still running inside startSequence.
+class Nester : public ComponentT<Nester> {
+public:
+    bool innerRan = false;
+    bool outerResumed = false;
+    Sequence inner() {
+        innerRan = true;
+        gameObject().setActive(false);
+        co_return;
+    }
+    Sequence outer() {
+        startSequence(inner());
+        outerResumed = true;  // still running: it ends at its next wait
+        co_await nextFrame();
+        outerResumed = false;
+    }
+};
+}  // namespace
+
+TEST(WorldSequences, NestedStartThatDeactivatesTheOwnerEndsBoth) {
+    TestWorld t;
+    auto& o = t.world.createObject("o");
+    auto& n = o.addComponent<Nester>();
+    t.world.flushPending();
+    SequenceHandle h = n.startSequence(n.outer());
+    EXPECT_TRUE(n.innerRan);
+    EXPECT_TRUE(n.outerResumed);
+    EXPECT_FALSE(t.world.sequenceRunning(h.id));
+    o.setActive(true);
+    t.frames(3);
+    EXPECT_TRUE(n.outerResumed) << "the outer sequence never resumed after its object was hidden";
+}
+
 TEST(WorldSequences, InvokeRespectsGameTime) {
     TestWorld t;
     auto& o = t.world.createObject("o");
