@@ -40,6 +40,7 @@ bool resultShown() {
 int main(int argc, char** argv) {
     eng::AppOptions options = eng::AppOptions::parse(argc, argv);
     GameContent content = loadGameContent(contentDir());
+    content.deployment.applyOverrides(options.deploy);
 
     eng::GameDescription game;
     game.title = "truckduel";

@@ -66,6 +66,7 @@ AppOptions AppOptions::parse(int argc, const char* const* argv) {
         else if (a == "--log-file") { if (auto v = value(a)) o.logFile = *v; }
         else if (a == "--script") { if (auto v = value(a)) o.script = *v; }
         else if (a == "--screenshot") { if (auto v = value(a)) o.screenshot = *v; }
+        else if (a == "--deploy") { if (auto v = value(a)) o.deploy.emplace_back(*v); }
         else o.errors.push_back("unknown option " + std::string(a));
     }
     return o;
@@ -86,7 +87,8 @@ std::string AppOptions::usage() {
            "  --script FILE       run a driver script (see docs/script-format.md)\n"
            "  --screenshot FILE   write the last frame (the N-th with --frames N) as PNG\n"
            "  --fullscreen        start in full screen (F11 toggles)\n"
-           "  --width W --height H  window size, default 1280x720\n";
+           "  --width W --height H  window size, default 1280x720\n"
+           "  --deploy KEY=VALUE  override a deployment setting (content/deployment.json)\n";
 }
 
 }  // namespace eng

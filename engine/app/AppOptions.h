@@ -24,6 +24,7 @@ struct AppOptions {
     bool fullscreen = false;
     int width = 1280;               // window pixels, default 1280
     int height = 720;               // window pixels, default 720
+    std::vector<std::string> deploy; // --deploy key=value overrides of the deployment settings, in order
     bool help = false;
     bool demo = false;              // set when no display was found: headless demo race
     std::vector<std::string> errors;

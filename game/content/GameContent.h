@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "game/content/DeploymentSettings.h"
 #include "game/content/GameSettings.h"
 #include "game/content/LevelCatalog.h"
 #include "game/content/OpponentProfiles.h"
@@ -14,7 +15,9 @@ struct GameContent {
     td::LevelCatalog levels = td::LevelCatalog::builtIn();
     td::OpponentProfiles opponents = td::OpponentProfiles::builtIn();
     td::GameSettings settings;
+    td::DeploymentSettings deployment;  // addresses and ad identifiers (deployment.json, --deploy)
 };
 
-// Reads settings.json, trucks.json, levels.json and opponents.json from `contentDir`.
+// Reads settings.json, deployment.json, trucks.json, levels.json and
+// opponents.json from `contentDir`.
 GameContent loadGameContent(const std::string& contentDir);

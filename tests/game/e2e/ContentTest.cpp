@@ -151,3 +151,23 @@ TEST(Content, ValuesAreCheckedByType) {
     EXPECT_FLOAT_EQ(f.number("absent", 3, 0, 1), 3);  // absent fields fall back silently
     EXPECT_EQ(log.lines().size(), 5u);
 }
+
+// Deployment settings: the file fills them by key, --deploy overrides win,
+// and a bad override or a mistyped value is logged and changes nothing.
+TEST(DeploymentSettings, FileThenOverrides) {
+    ScratchDir dir;
+    dir.write("deployment.json", R"({"storeHost": "https://shop.test", "remoteConfigUrl": 5,
+                                    "adNetworkA": {"rewardedUnitId": "unit-r"}, "adNetworkB": "x"})");
+    eng::LogCapture log;
+    td::DeploymentSettings d = td::DeploymentSettings::load(dir.path() + "/deployment.json");
+    EXPECT_EQ(d.storeHost, "https://shop.test");
+    EXPECT_EQ(d.remoteConfigUrl, td::DeploymentSettings{}.remoteConfigUrl);
+    EXPECT_EQ(d.adNetworkA.rewardedUnitId, "unit-r");
+    EXPECT_EQ(d.adNetworkB.gameId, td::AdNetworkBIds{}.gameId);
+    EXPECT_EQ(errorLines(log), 2);
+
+    EXPECT_FALSE(d.applyOverrides({"adNetworkB.gameId=g7", "connectivityCheckUrl=http://127.0.0.1:1/", "nokey=1", "=x", "bare"}));
+    EXPECT_EQ(d.adNetworkB.gameId, "g7");
+    EXPECT_EQ(d.connectivityCheckUrl, "http://127.0.0.1:1/");
+    EXPECT_EQ(errorLines(log), 5);
+}
