@@ -25,6 +25,7 @@
 #include "game/race/UserInputControl.h"
 #include "game/race/WinnerDisplay.h"
 #include "game/state/GameLoader.h"
+#include "game/state/Coins.h"
 #include "game/vehicles/MonsterTruckController.h"
 
 GameControllerScript* GameControllerScript::gcs = nullptr;
@@ -388,8 +389,7 @@ void GameControllerScript::watchedvideoskiplevel() {
 }
 
 void GameControllerScript::watchedvideodoublereward() {
-    eng::Prefs& prefs = world().prefs();
-    prefs.setInt("TotalCash", prefs.getInt("TotalCash") + kWinCoins);
+    td::addTotalCash(world().prefs(), kWinCoins);
 }
 
 void GameControllerScript::WatchedOutofFuel() { fuel = kFullTank; }
@@ -436,7 +436,7 @@ eng::Sequence GameControllerScript::StopVehicles() {
         setActive(levelFailedUI, true);
     } else {
         setActive(levelClearUI, true);
-        prefs.setInt("TotalCash", prefs.getInt("TotalCash") + kWinCoins);
+        td::addTotalCash(prefs, kWinCoins);
     }
     try {
         const int L = prefs.getInt("SelectedLevel");

@@ -196,3 +196,15 @@ TEST(GameControllerFinish, AutoPilotHoldsTheAcceleratorThroughTheRace) {
     EXPECT_TRUE(f.input->_Acceleration);  // still held
     EXPECT_GE(f.input->Acceleration, 1.0f);
 }
+
+TEST(GameControllerFinish, AWinNearTheTopOfTheCounterStopsThere) {
+    eng::LogCapture log;
+    RaceFixture f;
+    f.prefs().setInt("TotalCash", 2147483600);
+    f.begin();
+    f.runToRace();
+    f.gcs->DisplayWinner(0);
+    f.runSeconds(3.2);
+    EXPECT_EQ(f.prefs().getInt("TotalCash"), 2147483647);
+    EXPECT_EQ(log.count("coins: 2147483600 + 150 is past the counter's range; held at 2147483647"), 1);
+}
