@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -25,6 +26,10 @@ public:
     const std::vector<std::string>& openedURLs() const { return opened_; }
     // Headless runs and tests record addresses without launching anything.
     void setLaunchUrls(bool launch) { launchUrls_ = launch; }
+
+    // Percent-encodes everything but the unreserved characters (A-Z a-z 0-9
+    // - . _ ~), for one value of an address's query.
+    static std::string encodeQueryValue(std::string_view value);
 
     // The per-user data folder used when no --data-dir is given.
     static std::string defaultDataPath(const std::string& appName);
