@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cerrno>
+#include <cstdio>
 #include <fstream>
-#include <iterator>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 
@@ -36,15 +42,29 @@ namespace {
 
 constexpr int kMaxSide = 16384;
 
-bool readFile(const std::string& path, std::vector<uint8_t>& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    return !f.bad();
+std::string mib(uint64_t bytes) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f MiB", double(bytes) / double(1 << 20));
+    return buf;
 }
 
 bool isExr(std::span<const uint8_t> b) {
     return b.size() >= 4 && b[0] == 0x76 && b[1] == 0x2f && b[2] == 0x31 && b[3] == 0x01;
+}
+
+// Refuses sizes the textures cannot hold and pictures over the pixel cap.
+bool sizeAllowed(int64_t w, int64_t h, const ImageLimits& limits, const std::string& label) {
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
+        Log::error("cannot read image " + label + ": size " + std::to_string(w) + "x" + std::to_string(h) +
+                   " out of range (1.." + std::to_string(kMaxSide) + " per side)");
+        return false;
+    }
+    if (uint64_t(w) * uint64_t(h) > limits.maxPixels) {
+        Log::error("cannot read image " + label + ": it declares " + std::to_string(w) + "x" + std::to_string(h) +
+                   " pixels, more than the " + std::to_string(limits.maxPixels) + " allowed");
+        return false;
+    }
+    return true;
 }
 
 uint8_t linearToSrgb8(float v) {
@@ -54,21 +74,100 @@ uint8_t linearToSrgb8(float v) {
     return static_cast<uint8_t>(s * 255.0f + 0.5f);
 }
 
-bool exrFromMemory(std::span<const uint8_t> bytes, HdrImage& out, const std::string& label) {
-    float* pixels = nullptr;
-    int w = 0, h = 0;
+// Owns what tinyexr hands out: the parsed header, the decoded channels and
+// the error text, freed on every way out.
+struct ExrParts {
+    EXRHeader header;
+    EXRImage image;
     const char* err = nullptr;
-    int rc = LoadEXRFromMemory(&pixels, &w, &h, bytes.data(), bytes.size(), &err);
-    if (rc != TINYEXR_SUCCESS || !pixels || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-        Log::error("cannot read EXR image " + label + ": " + (err ? err : "bad size"));
+    bool headerParsed = false;
+    ExrParts() {
+        InitEXRHeader(&header);
+        InitEXRImage(&image);
+    }
+    ~ExrParts() {
+        FreeEXRImage(&image);
+        if (headerParsed) FreeEXRHeader(&header);
         if (err) FreeEXRErrorMessage(err);
-        std::free(pixels);
+    }
+    ExrParts(const ExrParts&) = delete;
+    ExrParts& operator=(const ExrParts&) = delete;
+    std::string error(const char* fallback) const { return err ? err : fallback; }
+};
+
+float exrSample(const unsigned char* const* channels, int pixelType, int channel, size_t i) {
+    if (pixelType == TINYEXR_PIXELTYPE_UINT) return float(reinterpret_cast<const uint32_t*>(channels[channel])[i]);
+    return reinterpret_cast<const float*>(channels[channel])[i];
+}
+
+bool exrFromMemory(std::span<const uint8_t> bytes, HdrImage& out, const std::string& label,
+                   const ImageLimits& limits) {
+    ExrParts exr;
+    EXRVersion version;
+    if (ParseEXRVersionFromMemory(&version, bytes.data(), bytes.size()) != TINYEXR_SUCCESS || version.multipart ||
+        version.non_image) {
+        Log::error("cannot read EXR image " + label + ": not a single-part EXR image");
         return false;
     }
+    int rc = ParseEXRHeaderFromMemory(&exr.header, &version, bytes.data(), bytes.size(), &exr.err);
+    exr.headerParsed = rc == TINYEXR_SUCCESS;
+    if (!exr.headerParsed) {
+        Log::error("cannot read EXR image " + label + ": " + exr.error("bad header"));
+        return false;
+    }
+    const EXRBox2i& win = exr.header.data_window;
+    if (!sizeAllowed(int64_t(win.max_x) - win.min_x + 1, int64_t(win.max_y) - win.min_y + 1, limits, label))
+        return false;
+    int idx[4] = {-1, -1, -1, -1};
+    for (int c = 0; c < exr.header.num_channels; ++c) {
+        if (exr.header.pixel_types[c] == TINYEXR_PIXELTYPE_HALF)
+            exr.header.requested_pixel_types[c] = TINYEXR_PIXELTYPE_FLOAT;
+        const char* n = exr.header.channels[c].name;
+        for (int k = 0; k < 4; ++k)
+            if (n[0] == "RGBA"[k] && n[1] == 0) idx[k] = c;
+    }
+    if (exr.header.num_channels == 1) {
+        idx[0] = idx[1] = idx[2] = idx[3] = 0;  // grey: the one channel everywhere, as the format's readers do
+    } else if (idx[0] < 0 || idx[1] < 0 || idx[2] < 0) {
+        Log::error("cannot read EXR image " + label + ": no R, G and B channels");
+        return false;
+    }
+    // A failed decode releases the image itself, but only as many channels as
+    // the image says it has, which the decoder sets on success alone: tell it
+    // up front, or every damaged file leaks its decoded channels. The
+    // pointers it leaves behind are dangling, so the image is ours to free
+    // only after a success.
+    exr.image.num_channels = exr.header.num_channels;
+    rc = LoadEXRImageFromMemory(&exr.image, &exr.header, bytes.data(), bytes.size(), &exr.err);
+    if (rc != TINYEXR_SUCCESS) InitEXRImage(&exr.image);
+    if (rc != TINYEXR_SUCCESS || exr.image.width <= 0 || exr.image.height <= 0 ||
+        !sizeAllowed(exr.image.width, exr.image.height, limits, label)) {
+        if (rc != TINYEXR_SUCCESS) Log::error("cannot read EXR image " + label + ": " + exr.error("bad data"));
+        return false;
+    }
+    const int w = exr.image.width, h = exr.image.height;
     out.width = w;
     out.height = h;
-    out.rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
-    std::free(pixels);
+    out.rgba.assign(size_t(w) * size_t(h) * 4, 0.0f);
+    auto put = [&](const unsigned char* const* src, size_t from, size_t to) {
+        for (int k = 0; k < 4; ++k)
+            out.rgba[to * 4 + size_t(k)] =
+                idx[k] < 0 ? 1.0f : exrSample(src, exr.header.requested_pixel_types[idx[k]], idx[k], from);
+    };
+    if (exr.header.tiled) {
+        for (int t = 0; t < exr.image.num_tiles; ++t) {
+            const EXRTile& tile = exr.image.tiles[t];
+            for (int j = 0; j < tile.height; ++j)
+                for (int i = 0; i < tile.width; ++i) {
+                    int64_t x = int64_t(tile.offset_x) * exr.header.tile_size_x + i;
+                    int64_t y = int64_t(tile.offset_y) * exr.header.tile_size_y + j;
+                    if (x < 0 || y < 0 || x >= w || y >= h) continue;
+                    put(tile.images, size_t(j) * size_t(exr.header.tile_size_x) + size_t(i), size_t(y) * w + size_t(x));
+                }
+        }
+    } else {
+        for (size_t i = 0; i < size_t(w) * size_t(h); ++i) put(exr.image.images, i, i);
+    }
     return true;
 }
 
@@ -92,16 +191,35 @@ void appendBytes(void* ctx, void* data, int size) {
     out->insert(out->end(), p, p + size);
 }
 
-}  // namespace
+// Loaders are called from scene code that must go on whatever the file is:
+// anything thrown inside (out of memory) becomes one error line.
+template <class F>
+bool guarded(const std::string& label, F&& f) {
+    try {
+        return f();
+    } catch (const std::exception& e) {
+        Log::error("cannot read image " + label + ": " + e.what());
+    } catch (...) {
+        Log::error("cannot read image " + label + ": unexpected failure");
+    }
+    return false;
+}
 
-bool ImageIO::loadFromMemory(std::span<const uint8_t> bytes, Texture& out, const std::string& label) {
+struct Fd {
+    int fd;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+bool decodeInto(std::span<const uint8_t> bytes, Texture& out, const std::string& label, const ImageLimits& limits) {
     if (bytes.empty()) {
         Log::error("cannot read image " + label + ": no data");
         return false;
     }
     if (isExr(bytes)) {
         HdrImage hdr;
-        if (!exrFromMemory(bytes, hdr, label)) return false;
+        if (!exrFromMemory(bytes, hdr, label, limits)) return false;
         out.width = hdr.width;
         out.height = hdr.height;
         out.rgba.resize(hdr.rgba.size());
@@ -112,77 +230,146 @@ bool ImageIO::loadFromMemory(std::span<const uint8_t> bytes, Texture& out, const
         ++out.revision;
         return true;
     }
-    int w = 0, h = 0, channels = 0;
-    if (bytes.size() > size_t(INT32_MAX)) {
-        Log::error("cannot read image " + label + ": file too large");
+    if (bytes.size() > size_t(INT32_MAX) || bytes.size() > limits.maxFileBytes) {
+        Log::error("cannot read image " + label + ": " + mib(bytes.size()) + ", more than the " +
+                   mib(std::min<uint64_t>(limits.maxFileBytes, INT32_MAX)) + " allowed");
         return false;
     }
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) {
+        Log::error("cannot read image " + label + ": " + stbi_failure_reason());
+        return false;
+    }
+    if (!sizeAllowed(w, h, limits, label)) return false;
     stbi_uc* px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!px) {
         Log::error("cannot read image " + label + ": " + stbi_failure_reason());
         return false;
     }
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-        stbi_image_free(px);
-        Log::error("cannot read image " + label + ": size out of range");
-        return false;
-    }
+    std::unique_ptr<stbi_uc, void (*)(void*)> owned(px, stbi_image_free);
+    if (!sizeAllowed(w, h, limits, label)) return false;
     out.width = w;
     out.height = h;
     out.rgba.assign(px, px + size_t(w) * size_t(h) * 4);
-    stbi_image_free(px);
     ++out.revision;
     return true;
 }
 
-bool ImageIO::load(const std::string& path, Texture& out) {
-    std::vector<uint8_t> bytes;
-    if (!readFile(path, bytes)) {
-        Log::error("cannot open image " + path);
+}  // namespace
+
+bool ImageIO::readImageFile(const std::string& path, std::vector<uint8_t>& out, const ImageLimits& limits) {
+    out.clear();
+    // Non-blocking, so a FIFO never waits for a writer; the type check below
+    // then refuses it before any read.
+    Fd f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    if (f.fd < 0) {
+        Log::error("cannot open image " + path + ": " + std::strerror(errno));
         return false;
     }
-    if (!loadFromMemory(bytes, out, path)) return false;
-    if (out.name.empty()) out.name = path;
-    return true;
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        Log::error("cannot open image " + path + ": not a regular file");
+        return false;
+    }
+    const uint64_t size = uint64_t(st.st_size);
+    if (size > limits.maxFileBytes) {
+        Log::error("cannot open image " + path + ": " + mib(size) + ", more than the " + mib(limits.maxFileBytes) +
+                   " allowed");
+        return false;
+    }
+    return guarded(path, [&] {
+        out.resize(size_t(size));
+        size_t got = 0;
+        while (got < out.size()) {
+            ssize_t n = ::read(f.fd, out.data() + got, out.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                Log::error("cannot read image " + path + ": " + std::strerror(errno));
+                out.clear();
+                return false;
+            }
+            if (n == 0) break;  // shrank while reading: take what is there
+            got += size_t(n);
+        }
+        out.resize(got);
+        return true;
+    });
 }
 
-TexturePtr ImageIO::load(const std::string& path) {
-    auto tex = std::make_shared<Texture>();
-    if (!load(path, *tex)) return nullptr;
-    return tex;
-}
-
-bool ImageIO::loadBounded(const std::string& path, int maxSize, Texture& out) {
-    Texture full;
-    if (!load(path, full)) return false;
-    maxSize = std::clamp(maxSize, 1, kMaxSide);
-    if (full.width <= maxSize && full.height <= maxSize) {
-        full.name = out.name.empty() ? path : out.name;
-        out.width = full.width;
-        out.height = full.height;
-        out.rgba = std::move(full.rgba);
-        out.name = full.name;
-        ++out.revision;
+bool ImageIO::probe(std::span<const uint8_t> bytes, int& width, int& height) {
+    width = height = 0;
+    if (isExr(bytes)) {
+        ExrParts exr;
+        EXRVersion version;
+        if (ParseEXRVersionFromMemory(&version, bytes.data(), bytes.size()) != TINYEXR_SUCCESS) return false;
+        exr.headerParsed =
+            ParseEXRHeaderFromMemory(&exr.header, &version, bytes.data(), bytes.size(), &exr.err) == TINYEXR_SUCCESS;
+        if (!exr.headerParsed) return false;
+        width = exr.header.data_window.max_x - exr.header.data_window.min_x + 1;
+        height = exr.header.data_window.max_y - exr.header.data_window.min_y + 1;
         return true;
     }
-    float s = float(maxSize) / float(std::max(full.width, full.height));
-    int w = std::max(1, int(std::lround(full.width * s))), h = std::max(1, int(std::lround(full.height * s)));
-    if (!resize(full, w, h, out)) return false;
-    if (out.name.empty()) out.name = path;
-    return true;
+    int channels = 0;
+    if (bytes.empty() || bytes.size() > size_t(INT32_MAX)) return false;
+    return stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels) != 0;
 }
 
-bool ImageIO::loadExr(const std::string& path, HdrImage& out) {
-    std::vector<uint8_t> bytes;
-    if (!readFile(path, bytes)) {
-        Log::error("cannot open image " + path);
-        return false;
-    }
-    if (!isExr(bytes)) {
-        Log::error("cannot read EXR image " + path + ": not an EXR file");
-        return false;
-    }
-    return exrFromMemory(bytes, out, path);
+bool ImageIO::loadFromMemory(std::span<const uint8_t> bytes, Texture& out, const std::string& label,
+                             const ImageLimits& limits) {
+    return guarded(label, [&] { return decodeInto(bytes, out, label, limits); });
+}
+
+bool ImageIO::load(const std::string& path, Texture& out, const ImageLimits& limits) {
+    return guarded(path, [&] {
+        std::vector<uint8_t> bytes;
+        if (!readImageFile(path, bytes, limits)) return false;
+        if (!decodeInto(bytes, out, path, limits)) return false;
+        if (out.name.empty()) out.name = path;
+        return true;
+    });
+}
+
+TexturePtr ImageIO::load(const std::string& path, const ImageLimits& limits) {
+    TexturePtr tex;
+    bool ok = guarded(path, [&] {
+        tex = std::make_shared<Texture>();
+        return load(path, *tex, limits);
+    });
+    return ok ? tex : nullptr;
+}
+
+bool ImageIO::loadBounded(const std::string& path, int maxSize, Texture& out, const ImageLimits& limits) {
+    return guarded(path, [&] {
+        Texture full;
+        if (!load(path, full, limits)) return false;
+        maxSize = std::clamp(maxSize, 1, kMaxSide);
+        if (full.width <= maxSize && full.height <= maxSize) {
+            full.name = out.name.empty() ? path : out.name;
+            out.width = full.width;
+            out.height = full.height;
+            out.rgba = std::move(full.rgba);
+            out.name = full.name;
+            ++out.revision;
+            return true;
+        }
+        float s = float(maxSize) / float(std::max(full.width, full.height));
+        int w = std::max(1, int(std::lround(full.width * s))), h = std::max(1, int(std::lround(full.height * s)));
+        if (!resize(full, w, h, out)) return false;
+        if (out.name.empty()) out.name = path;
+        return true;
+    });
+}
+
+bool ImageIO::loadExr(const std::string& path, HdrImage& out, const ImageLimits& limits) {
+    return guarded(path, [&] {
+        std::vector<uint8_t> bytes;
+        if (!readImageFile(path, bytes, limits)) return false;
+        if (!isExr(bytes)) {
+            Log::error("cannot read EXR image " + path + ": not an EXR file");
+            return false;
+        }
+        return exrFromMemory(bytes, out, path, limits);
+    });
 }
 
 bool ImageIO::save(const std::string& path, const Texture& tex) {

@@ -1,6 +1,11 @@
 // Image files to and from eng::Texture: PNG and JPEG (also BMP, TGA and GIF
 // on load) through stb, OpenEXR loading through tinyexr. Failures return
 // false / nullptr and write one error line naming the file; they never throw.
+// Loading reads regular files only (a directory, FIFO or device is refused
+// without reading from it) and checks the file size and the pixel count the
+// header declares against ImageLimits before anything is decoded, so a
+// picture the player dropped in (the profile photo) cannot hang the game or
+// take more memory than a large photo would.
 #pragma once
 
 #include <cstdint>
@@ -19,18 +24,33 @@ struct HdrImage {
     std::vector<float> rgba;  // width * height * 4
 };
 
+// What a loaded image may cost; anything larger is refused with an error line.
+struct ImageLimits {
+    uint64_t maxFileBytes = uint64_t{32} << 20;  // bytes, largest file read, default 32 MiB
+    uint64_t maxPixels = 50'000'000;             // width x height an image may declare, default 50 million
+};
+
 class ImageIO {
 public:
     // Detects the format from the content (EXR by its magic number). EXR is
     // converted to 8 bits: clamped to 0..1 and encoded to sRGB.
-    static bool load(const std::string& path, Texture& out);
-    static TexturePtr load(const std::string& path);
+    static bool load(const std::string& path, Texture& out, const ImageLimits& limits = {});
+    static TexturePtr load(const std::string& path, const ImageLimits& limits = {});
     // Loads and, when larger than maxSize on either side, scales down keeping
     // the aspect ratio (the gallery photo of bounded size).
-    static bool loadBounded(const std::string& path, int maxSize, Texture& out);
-    static bool loadFromMemory(std::span<const uint8_t> bytes, Texture& out, const std::string& label = "memory");
+    static bool loadBounded(const std::string& path, int maxSize, Texture& out, const ImageLimits& limits = {});
+    static bool loadFromMemory(std::span<const uint8_t> bytes, Texture& out, const std::string& label = "memory",
+                               const ImageLimits& limits = {});
 
-    static bool loadExr(const std::string& path, HdrImage& out);
+    static bool loadExr(const std::string& path, HdrImage& out, const ImageLimits& limits = {});
+
+    // Reads a whole image file: regular files only, opened without blocking,
+    // at most limits.maxFileBytes. On failure logs one error line naming the
+    // file and returns false.
+    static bool readImageFile(const std::string& path, std::vector<uint8_t>& out, const ImageLimits& limits = {});
+    // Width and height as the encoded header declares them (nothing decoded);
+    // false when the format is not recognised.
+    static bool probe(std::span<const uint8_t> bytes, int& width, int& height);
 
     // PNG or JPEG by the extension (.png, .jpg/.jpeg; anything else: PNG).
     static bool save(const std::string& path, const Texture& tex);

@@ -496,10 +496,7 @@ void GameControllerScript::LoadProfilePic() {
     if (profilename) profilename->setTextWithoutNotify(world().prefs().getString("PlayerName"));
     const std::string path = world().app().persistentDataPath() + "/profilepic.png";
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        eng::Log::info(path);
-        return;
-    }
+    if (!std::filesystem::exists(path, ec)) return;  // no photo chosen yet: the scene pictures stay
     eng::TexturePtr photo = eng::ImageIO::load(path);
     if (!photo) return;  // the loader logged it; the images keep their scene pictures
     for (eng::Image* img : {profilePhoto, NameBoxphoto, ingamephoto, Competitionphoto})

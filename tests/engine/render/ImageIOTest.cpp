@@ -3,8 +3,16 @@
 
 #include <tinyexr.h>
 
+#include <malloc.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/render/ImageIO.h"
@@ -111,6 +119,136 @@ TEST_F(ImageFiles, BoundedLoadKeepsTheAspectAndAveragesPixels) {
     Texture small;
     ASSERT_TRUE(ImageIO::loadBounded(path("big.png"), 1000, small));
     EXPECT_EQ(small.width, 400);
+}
+
+// ---------------------------------------------------------------- what the loader refuses
+
+uint32_t crc32(const uint8_t* p, size_t n) {
+    uint32_t c = 0xffffffffu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+void put32be(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
+}
+
+// A small real PNG whose header then claims w x h pixels (and, optionally,
+// another bit depth and colour type), as a decompression bomb does.
+std::vector<uint8_t> pngDeclaring(uint32_t w, uint32_t h, uint8_t depth = 8, uint8_t colourType = 6) {
+    Texture t;
+    t.resize(2, 2, Color::white());
+    std::vector<uint8_t> b;
+    EXPECT_TRUE(ImageIO::encodePng(t, b));
+    put32be(b, 16, w);
+    put32be(b, 20, h);
+    b[24] = depth;
+    b[25] = colourType;
+    put32be(b, 29, crc32(&b[12], 17));
+    return b;
+}
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& b) {
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+TEST_F(ImageFiles, OnlyRegularFilesAreReadAndNothingBlocksOrThrows) {
+    LogCapture log;
+    Log::setQuiet(true);
+    // A folder under the photo's name used to throw out of the loader.
+    fs::create_directories(dir / "profilepic.png");
+    Texture t;
+    EXPECT_FALSE(ImageIO::load(path("profilepic.png"), t));
+    EXPECT_EQ(ImageIO::load(path("profilepic.png")), nullptr);
+    EXPECT_FALSE(ImageIO::loadBounded(path("profilepic.png"), 64, t));
+    // Endless devices used to be read until memory ran out.
+    fs::create_symlink("/dev/zero", dir / "zero.png");
+    EXPECT_FALSE(ImageIO::load(path("zero.png"), t));
+    HdrImage hdr;
+    EXPECT_FALSE(ImageIO::loadExr(path("zero.png"), hdr));
+    // A FIFO with no writer used to hang the caller. If the loader ever waits
+    // on it again, a writer comes along after a while so the test reports
+    // the wait instead of hanging.
+    ASSERT_EQ(::mkfifo(path("fifo.png").c_str(), 0600), 0);
+    std::atomic<bool> done{false};
+    std::thread rescue([&] {
+        for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        int fd = ::open(path("fifo.png").c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    });
+    EXPECT_FALSE(ImageIO::load(path("fifo.png"), t));
+    done = true;
+    rescue.join();
+    EXPECT_EQ(log.count("cannot open image " + path("fifo.png") + ": not a regular file"), 1);
+    EXPECT_EQ(log.count("cannot open image " + path("zero.png") + ": not a regular file"), 2);
+    EXPECT_EQ(log.count("cannot open image " + path("profilepic.png") + ": not a regular file"), 3);
+    EXPECT_FALSE(t.valid());
+    Log::setQuiet(false);
+}
+
+TEST_F(ImageFiles, OversizedFilesAndPixelBombsAreRefusedBeforeDecoding) {
+    LogCapture log;
+    Log::setQuiet(true);
+    // Past the default file cap (a sparse file: nothing is written or read).
+    {
+        std::ofstream f(path("huge.png"), std::ios::binary);
+    }
+    fs::resize_file(path("huge.png"), (uint64_t{32} << 20) + 1);
+    struct Case {
+        const char* file;
+        std::vector<uint8_t> bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"square.png", pngDeclaring(16384, 16384), "more than the 50000000 allowed"},
+        {"wide.png", pngDeclaring(10000, 5001), "more than the 50000000 allowed"},
+        {"onebit.png", pngDeclaring(30000, 30000, 1, 0), "out of range"},
+    };
+    Texture t;
+    EXPECT_FALSE(ImageIO::load(path("huge.png"), t));
+    EXPECT_TRUE(log.containsSubstring("32.0 MiB allowed")) << "the file cap is told in the log";
+    for (const Case& c : cases) {
+        writeBytes(path(c.file), c.bytes);
+        log.clear();
+        EXPECT_FALSE(ImageIO::load(path(c.file), t)) << c.file;
+        ASSERT_EQ(log.lines().size(), 1u) << c.file;
+        EXPECT_NE(log.lines()[0].text.find(c.says), std::string::npos) << log.lines()[0].text;
+        int w = 0, h = 0;
+        EXPECT_TRUE(ImageIO::probe(c.bytes, w, h));
+        EXPECT_FALSE(ImageIO::loadFromMemory(c.bytes, t)) << c.file;
+    }
+    // Both caps are settings.
+    writeBytes(path("ok.png"), pngDeclaring(2, 2));
+    EXPECT_TRUE(ImageIO::load(path("ok.png"), t));
+    EXPECT_FALSE(ImageIO::load(path("ok.png"), t, ImageLimits{.maxFileBytes = 16}));
+    EXPECT_FALSE(ImageIO::load(path("ok.png"), t, ImageLimits{.maxPixels = 3}));
+    EXPECT_TRUE(ImageIO::load(path("ok.png"), t, ImageLimits{.maxPixels = 4}));
+    Log::setQuiet(false);
+}
+
+TEST_F(ImageFiles, DamagedExrFailsWithoutKeepingMemory) {
+    const float px[8] = {0.5f, 0.5f, 0.5f, 1, 4, 4, 4, 0.25f};
+    const char* err = nullptr;
+    ASSERT_EQ(SaveEXR(px, 2, 1, 4, 0, path("a.exr").c_str(), &err), TINYEXR_SUCCESS);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ImageIO::readImageFile(path("a.exr"), bytes));
+    bytes.pop_back();  // the last scan line is cut short
+    Log::setQuiet(true);
+    Texture t;
+    {
+        LogCapture log;
+        EXPECT_FALSE(ImageIO::loadFromMemory(bytes, t, "cut.exr"));
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 200; ++i) EXPECT_FALSE(ImageIO::loadFromMemory(bytes, t, "cut.exr"));
+    const size_t after = mallinfo2().uordblks;
+    EXPECT_LT(after, before + 4 * 1024) << "each failed load used to keep the parsed header and its message";
+    Log::setQuiet(false);
 }
 
 TEST(Texture, PixelAccessIsBoundsCheckedAndSolidFills) {

@@ -176,7 +176,17 @@ TEST(GameControllerFinish, NoProfilePhotoKeepsTheScenePictures) {
     RaceFixture f;
     f.begin();
     EXPECT_FALSE(f.gcs->profilePhoto->overrideSprite);
-    EXPECT_TRUE(log.contains(f.h.dataDir + "/profilepic.png"));
+    EXPECT_FALSE(log.containsSubstring("profilepic.png")) << "no photo is the usual case: nothing to log every race";
+}
+
+TEST(GameControllerFinish, APhotoThatIsNoPictureFileLeavesTheRaceGoing) {
+    eng::LogCapture log;
+    RaceFixture f;
+    std::filesystem::create_directories(f.h.dataDir + "/profilepic.png");  // used to throw out of the race start
+    f.begin();
+    EXPECT_FALSE(f.gcs->profilePhoto->overrideSprite);
+    EXPECT_TRUE(log.contains("cannot open image " + f.h.dataDir + "/profilepic.png: not a regular file"));
+    f.runSeconds(1);
 }
 
 TEST(GameControllerFinish, AutoPilotHoldsTheAcceleratorThroughTheRace) {
