@@ -57,6 +57,36 @@ void BM_RacePhysicsStepOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_RacePhysicsStepOnly)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
+// The same race with the ghost of an earlier win of the level playing
+// beside the player (recording the new run at the same time).
+void BM_RaceFrameWithGhost(benchmark::State& state) {
+    GameContent content = loadGameContent(TRUCKDUEL_CONTENT_DIR);
+    eng::HeadlessWorld h{7};
+    registerGameScenes(h.world, content);
+    auto race = [&] {
+        h.world.loadScene(2);
+        h.run(1);
+        GameControllerScript::gcs->gameObject().addComponent<AutoPilot>();
+    };
+    race();
+    for (int i = 0; i < 60 * 90 && !GameControllerScript::gcs->levelClearUI->activeInHierarchy(); ++i) h.run(1);
+    race();
+    h.runSeconds(6.0);
+    const bool ghostPlaying = h.world.find("GhostTruck") != nullptr;
+    uint64_t frames = 0;
+    frame_alloc::Scope scope;
+    for (auto _ : state) {
+        h.world.step(kFrame);
+        ++frames;
+    }
+    long allocs = scope.allocations();
+    state.counters["ghost_playing"] = ghostPlaying ? 1 : 0;
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / frames);
+    state.counters["us_per_frame"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RaceFrameWithGhost)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -104,3 +104,25 @@ float angleBetween(const Quat& a, const Quat& b) {
 }
 
 }  // namespace eng
+
+namespace eng {
+
+Quat slerp(const Quat& a, const Quat& bIn, float t) {
+    t = clamp01(t);
+    Quat b = bIn;
+    float c = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    if (c < 0) {  // the short way round
+        b = {-b.x, -b.y, -b.z, -b.w};
+        c = -c;
+    }
+    float ka = 1 - t, kb = t;
+    if (c < 0.9995f) {
+        const float angle = std::acos(std::min(c, 1.0f));
+        const float s = std::sin(angle);
+        ka = std::sin((1 - t) * angle) / s;
+        kb = std::sin(t * angle) / s;
+    }
+    return Quat{a.x * ka + b.x * kb, a.y * ka + b.y * kb, a.z * ka + b.z * kb, a.w * ka + b.w * kb}.normalized();
+}
+
+}  // namespace eng

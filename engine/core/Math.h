@@ -102,6 +102,8 @@ struct Quat {
 };
 
 float angleBetween(const Quat& a, const Quat& b);  // degrees
+// Spherical blend from a (t = 0) to b (t = 1) the short way round; t is clamped to 0..1.
+Quat slerp(const Quat& a, const Quat& b, float t);
 
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;

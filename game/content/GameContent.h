@@ -6,6 +6,7 @@
 
 #include "game/content/DeploymentSettings.h"
 #include "game/content/GameSettings.h"
+#include "game/content/GhostSettings.h"
 #include "game/content/LevelCatalog.h"
 #include "game/content/OpponentProfiles.h"
 #include "game/content/TruckCatalog.h"
@@ -15,9 +16,10 @@ struct GameContent {
     td::LevelCatalog levels = td::LevelCatalog::builtIn();
     td::OpponentProfiles opponents = td::OpponentProfiles::builtIn();
     td::GameSettings settings;
+    td::GhostSettings ghost;            // the best-run ghost (ghost.json)
     td::DeploymentSettings deployment;  // addresses and ad identifiers (deployment.json, --deploy)
 };
 
-// Reads settings.json, deployment.json, trucks.json, levels.json and
+// Reads settings.json, ghost.json, deployment.json, trucks.json, levels.json and
 // opponents.json from `contentDir`.
 GameContent loadGameContent(const std::string& contentDir);

@@ -12,6 +12,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/race/CarSmoothFollow.h"
 #include "game/scenes/EffectBuilder.h"
+#include "game/scenes/GhostBuilder.h"
 #include "game/race/FinishLineScript.h"
 #include "game/race/GameControllerScript.h"
 #include "game/race/SoundManager.h"
@@ -127,6 +128,7 @@ void RaceSceneBuilder::buildTrucks(GameControllerScript& gcs, TrackBuilder& trac
     const LevelSpec& first = content_.levels.level(0);
     RaceTruck player = trucks.buildPlayer(tracks.playerStart(first));
     RaceTruck opponent = trucks.buildOpponent(tracks.opponentStart(first));
+    playerRig_ = player.rig;
     gcs.Playerrigidbody = player.rig.body;
     gcs.Opponent = opponent.rig.root;
     gcs.playerCars = player.bodies;
@@ -163,6 +165,7 @@ GameControllerScript& RaceSceneBuilder::build() {
     HudBuilder hud(world_, gcs);
     eng::GameObject& canvas = hud.build(assets_.playerPicture);
     ResultScreensBuilder(world_, gcs, canvas).build(assets_.playerPicture);
+    GhostBuilder(world_, content_).build(playerRig_, canvas);
     return gcs;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/scene/World.h"
 #include "game/content/GameContent.h"
 #include "game/scenes/RaceAssets.h"
+#include "game/scenes/TruckRigBuilder.h"
 
 class GameControllerScript;
 
@@ -37,6 +38,7 @@ private:
     const RaceAssets& assets_;
     eng::Camera* camera_ = nullptr;
     eng::Light* sun_ = nullptr;
+    TruckRig playerRig_;  // the player's truck, for the ghost
 };
 
 }  // namespace td
