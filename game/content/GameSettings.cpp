@@ -111,6 +111,41 @@ void readEffect(const JsonFields& f, EffectSettings& e) {
     e.additive = f.flag("additive", e.additive);
 }
 
+// Six fills in 0..1, or the default list (logged).
+void readFills(const JsonFields& f, const char* key, std::vector<float>& out) {
+    if (!f.has(key)) return;
+    const nlohmann::json& j = f.json()[key];
+    std::vector<float> v;
+    if (j.is_array() && j.size() == 6)
+        for (const auto& e : j)
+            if (e.is_number() && e.get<double>() >= 0 && e.get<double>() <= 1) v.push_back(e.get<float>());
+    if (v.size() != 6) {
+        eng::Log::error(f.where() + ": " + key + " must be six numbers from 0 to 1; using the defaults");
+        return;
+    }
+    out = v;
+}
+
+void readGarage(const JsonFields& f, GarageSettings& g) {
+    readFills(f, "carfillvalues", g.carfillvalues);
+    readFills(f, "slidervalues", g.slidervalues);
+    if (f.has("tips")) {
+        std::vector<std::string> tips;
+        const nlohmann::json& j = f.json()["tips"];
+        if (j.is_array())
+            for (const auto& e : j)
+                if (e.is_string() && !e.get<std::string>().empty()) tips.push_back(e.get<std::string>());
+        if (tips.empty()) eng::Log::error(f.where() + ": tips must be a list of texts; using the default tip");
+        else g.tips = tips;
+    }
+    g.turntableSpeed = f.number("turntableSpeed", g.turntableSpeed, -360, 360);
+    g.displayLockedTruck = f.text("displayLockedTruck", g.displayLockedTruck, true);
+    g.rateEnable = f.text("rateEnable", g.rateEnable, true);
+    g.totalCarVideos = f.integer("totalCarVideos", g.totalCarVideos, 1, 5);
+    g.pictureWidth = f.integer("pictureWidth", g.pictureWidth, 32, 1024);
+    g.pictureHeight = f.integer("pictureHeight", g.pictureHeight, 32, 1024);
+}
+
 }  // namespace
 
 GameSettings GameSettings::load(const std::string& path) {
@@ -135,7 +170,7 @@ GameSettings GameSettings::load(const std::string& path) {
     readEffect(fx.child("fuelBurst"), s.effects.fuelBurst);
     readEffect(fx.child("playerWin"), s.effects.playerWin);
     readEffect(fx.child("opponentWin"), s.effects.opponentWin);
-    s.menuRaceDelay = root.number("menuRaceDelay", s.menuRaceDelay, 0, 30);
+    readGarage(root.child("garage"), s.garage);
     return s;
 }
 

@@ -4,6 +4,7 @@
 // a bad or missing value logs an error and keeps its default below.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -118,6 +119,22 @@ struct EffectsSettings {
     EffectSettings opponentWin{{1.0f, 0.35f, 0.25f, 1}, 0.3f, 1, 9, 2.2f, 0.5f, 35, 60, 90, 3, true, false};
 };
 
+// The menu scene: the garage's show room, the watch-a-video popup's
+// progress pictures and the loading screen.
+struct GarageSettings {
+    // DarkImage fill by videos watched for a truck (entries 0..5), default 1, 0.8 .. 0
+    std::vector<float> carfillvalues{1.0f, 0.8f, 0.6f, 0.4f, 0.2f, 0.0f};
+    // progress-bar fill by videos watched (entries 0..5), default 0, 0.2 .. 1
+    std::vector<float> slidervalues{0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f};
+    std::vector<std::string> tips{"Hold the pedal, mind the fuel."};  // loading-screen tip lines, one drawn per visit
+    float turntableSpeed = 20;           // deg/s the show-room truck turns, default 20
+    std::string displayLockedTruck;      // preset of the "open on the first locked truck" switch ("yes" = on), default off
+    std::string rateEnable;              // preset of the rating-request switch ("yes" = on), default off
+    int totalCarVideos = 5;              // videos that unlock a truck, 1..5, default 5
+    int pictureWidth = 256;              // px, truck pictures of the garage, 32..1024, default 256
+    int pictureHeight = 160;             // px, default 160
+};
+
 struct GameSettings {
     TruckRigSettings rig;
     ControllerSettings controller;
@@ -126,7 +143,7 @@ struct GameSettings {
     RaceLayout layout;
     PhysicsSettings physics;
     EffectsSettings effects;
-    float menuRaceDelay = 3;  // s from the drive-now press to the race scene, default 3
+    GarageSettings garage;
 
     // Reads `path`; a missing or broken file logs an error and gives the defaults.
     static GameSettings load(const std::string& path);

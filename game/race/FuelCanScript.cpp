@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/World.h"
-#include "game/race/SoundManager.h"
+#include "game/audio/SoundManager.h"
 
 namespace {
 constexpr float kBurstLifetime = 3.0f;  // s the burst effect stays

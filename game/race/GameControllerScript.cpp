@@ -21,7 +21,7 @@
 #include "game/ads/AdPlacement.h"
 #include "game/race/CarSmoothFollow.h"
 #include "game/race/ResetVehicle.h"
-#include "game/race/SoundManager.h"
+#include "game/audio/SoundManager.h"
 #include "game/race/UserInputControl.h"
 #include "game/race/WinnerDisplay.h"
 #include "game/state/GameLoader.h"

@@ -1,23 +1,32 @@
 #include "game/scenes/GameScenes.h"
 
 #include <memory>
+#include <vector>
 
 #include "game/scenes/LoaderSceneBuilder.h"
 #include "game/scenes/MenuSceneBuilder.h"
 #include "game/scenes/RaceAssets.h"
 #include "game/scenes/RaceSceneBuilder.h"
+#include "game/scenes/TruckPictures.h"
 
 namespace {
 
 // What the scene builders share across loads: the content and the pictures
-// painted from it on the first race or menu load.
+// painted from it on the first race or menu load (portraits, truck pictures).
 struct SceneData {
     GameContent content;
     std::unique_ptr<td::RaceAssets> assets;
+    std::vector<eng::TexturePtr> truckPictures;
 
     const td::RaceAssets& raceAssets() {
         if (!assets) assets = std::make_unique<td::RaceAssets>(td::RaceAssets::paint(content.opponents));
         return *assets;
+    }
+    const std::vector<eng::TexturePtr>& pictures() {
+        const td::GarageSettings& g = content.settings.garage;
+        if (truckPictures.empty())
+            truckPictures = td::TruckPictures::painted(content.trucks, g.pictureWidth, g.pictureHeight);
+        return truckPictures;
     }
 };
 
@@ -27,7 +36,7 @@ void registerGameScenes(eng::World& world, const GameContent& content) {
     auto data = std::make_shared<SceneData>();
     data->content = content;
     world.registerScene(0, "LoaderScene", [](eng::World& w) { td::LoaderSceneBuilder(w).build(); });
-    world.registerScene(1, "MainMenuScene", [data](eng::World& w) { td::MenuSceneBuilder(w, data->content).build(); });
+    world.registerScene(1, "MainMenuScene", [data](eng::World& w) { td::MenuSceneBuilder(w, data->content, data->pictures()).build(); });
     world.registerScene(2, "GameScene", [data](eng::World& w) {
         td::RaceSceneBuilder(w, data->content, data->raceAssets()).build();
     });

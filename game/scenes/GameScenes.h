@@ -3,7 +3,11 @@
 // kept by the registration, so the caller's copy may go.
 //
 // Objects scripts and tests find by name (paths from the root "Canvas"):
-//   menu:  Canvas/Menu/DriveNow, CoinBalance, TruckName, MenuCar (tag "menucar")
+//   menu:  Canvas/LoadingScreen (Spinner, ProgressBar, TipText),
+//          Canvas/MainMenuScreen (FreeRewardButton, GarageButton, PlayButton,
+//          PrivacyButton), Canvas/GarageScreen and Canvas/UpgradeScreen (see
+//          GarageScreenBuilder.h), CoinPanel/CoinBalance, UIManager,
+//          MenuCar (the show-room truck, tag "menucar")
 //   race:  Canvas/HUD/AccelButton, BrakeButton, CarSpeedText, LevelName,
 //          PlayerProgress, OpponentProgress, FuelBar, Acceltostarttxt,
 //          Hand_accel, Countdown3 / Countdown2 / Countdown1 / CountdownGO!;

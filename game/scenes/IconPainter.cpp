@@ -119,4 +119,79 @@ eng::TexturePtr IconPainter::checker(int cells, int cellPixels) {
     return t;
 }
 
+eng::TexturePtr IconPainter::padlock(int size) {
+    auto t = blank(size, "padlock");
+    const eng::Color dark{0.15f, 0.12f, 0.1f}, body{0.95f, 0.75f, 0.2f}, shackle{0.8f, 0.82f, 0.86f};
+    fill(*t, dark, [](float u, float v) { return std::fabs(circle(u, v, 0.5f, 0.38f, 0.2f)) - 0.08f; });
+    fill(*t, shackle, [](float u, float v) { return std::fabs(circle(u, v, 0.5f, 0.38f, 0.2f)) - 0.05f; });
+    fill(*t, dark, [](float u, float v) { return box(u, v, 0.18f, 0.42f, 0.82f, 0.92f) - 0.03f; });
+    fill(*t, body, [](float u, float v) { return box(u, v, 0.21f, 0.45f, 0.79f, 0.89f) - 0.02f; });
+    fill(*t, dark, [](float u, float v) { return circle(u, v, 0.5f, 0.6f, 0.07f); });
+    fill(*t, dark, [](float u, float v) { return box(u, v, 0.47f, 0.6f, 0.53f, 0.78f); });
+    done(*t);
+    return t;
+}
+
+eng::TexturePtr IconPainter::videoSign(int size) {
+    auto t = blank(size, "video");
+    fill(*t, {0.85f, 0.1f, 0.15f}, [](float u, float v) { return box(u, v, 0.08f, 0.2f, 0.92f, 0.8f) - 0.08f; });
+    // A play triangle: inside all three edges.
+    fill(*t, eng::Color::white(), [](float u, float v) {
+        float left = 0.38f - u;
+        float top = (0.5f - v) * 0.9f - (0.7f - u) * 0.55f;
+        float bottom = (v - 0.5f) * 0.9f - (0.7f - u) * 0.55f;
+        return std::max({left, top, bottom});
+    });
+    done(*t);
+    return t;
+}
+
+eng::TexturePtr IconPainter::tyre(int size) {
+    auto t = blank(size, "tyre");
+    fill(*t, {0.08f, 0.08f, 0.09f}, [](float u, float v) { return circle(u, v, 0.5f, 0.5f, 0.47f); });
+    for (int i = 0; i < 12; ++i) {
+        float a = static_cast<float>(i) * 0.5236f, ca = std::cos(a), sa = std::sin(a);
+        fill(*t, {0.2f, 0.2f, 0.22f}, [ca, sa](float u, float v) {
+            return capsule(u, v, 0.5f + ca * 0.4f, 0.5f + sa * 0.4f, 0.5f + ca * 0.46f, 0.5f + sa * 0.46f, 0.03f);
+        });
+    }
+    fill(*t, {0.75f, 0.75f, 0.8f}, [](float u, float v) { return circle(u, v, 0.5f, 0.5f, 0.25f); });
+    fill(*t, {0.45f, 0.45f, 0.5f}, [](float u, float v) { return capsule(u, v, 0.3f, 0.5f, 0.7f, 0.5f, 0.04f); });
+    fill(*t, {0.45f, 0.45f, 0.5f}, [](float u, float v) { return capsule(u, v, 0.5f, 0.3f, 0.5f, 0.7f, 0.04f); });
+    fill(*t, {0.95f, 0.75f, 0.2f}, [](float u, float v) { return circle(u, v, 0.5f, 0.5f, 0.07f); });
+    done(*t);
+    return t;
+}
+
+eng::TexturePtr IconPainter::truckSide(const TruckSpec& truck, int w, int h) {
+    auto t = std::make_shared<eng::Texture>();
+    t->resize(std::max(w, 8), std::max(h, 8), eng::Color::clear());
+    t->name = "truck side";
+    // Work in units of the picture's width; v runs to h / w.
+    const float aspect = static_cast<float>(t->height) / static_cast<float>(t->width);
+    const float len = 0.78f, x0 = 0.11f, x1 = x0 + len;
+    const float wheelR = 0.11f * truck.wheelScale, axleV = aspect - wheelR - 0.03f;
+    const float hullTop = axleV - wheelR * 0.6f - 0.14f * std::clamp(truck.bodySize.y, 0.5f, 1.6f);
+    const float hullBottom = axleV - wheelR * 0.3f;
+    const float cabL = len * std::clamp(truck.cabinLength, 0.2f, 0.8f);
+    const float cabTop = hullTop - 0.12f * std::clamp(truck.cabinHeight, 0.3f, 1.2f);
+    const float cab0 = truck.shape == BodyShape::Van ? x0 : x1 - cabL - len * 0.18f;
+    fill(*t, {0.1f, 0.1f, 0.1f, 1}, [=](float u, float v) { return box(u, v, x0 + 0.04f, hullBottom - 0.02f, x1 - 0.04f, hullBottom + 0.04f); });
+    fill(*t, truck.bodyColor, [=](float u, float v) { return box(u, v, x0, hullTop, x1, hullBottom) - 0.012f; });
+    fill(*t, truck.accentColor, [=](float u, float v) { return box(u, v, x0, hullTop + 0.03f, x1, hullTop + 0.05f); });
+    fill(*t, truck.bodyColor, [=](float u, float v) { return box(u, v, cab0, cabTop, cab0 + cabL, hullTop) - 0.012f; });
+    fill(*t, truck.windowColor, [=](float u, float v) {
+        return box(u, v, cab0 + cabL * 0.52f, cabTop + 0.025f, cab0 + cabL - 0.02f, hullTop - 0.012f);
+    });
+    fill(*t, truck.windowColor, [=](float u, float v) {
+        return box(u, v, cab0 + 0.02f, cabTop + 0.025f, cab0 + cabL * 0.46f, hullTop - 0.012f);
+    });
+    for (float cx : {x0 + len * 0.18f, x1 - len * 0.18f}) {
+        fill(*t, truck.tyreColor, [=](float u, float v) { return circle(u, v, cx, axleV, wheelR); });
+        fill(*t, truck.rimColor, [=](float u, float v) { return circle(u, v, cx, axleV, wheelR * 0.5f); });
+    }
+    done(*t);
+    return t;
+}
+
 }  // namespace td

@@ -1,21 +1,32 @@
-// Assembles the menu scene "MainMenuScene" (build index 1) as it stands
-// until the garage arrives: the chosen truck on a small stage, the game's
-// title, the coin balance and a "DRIVE NOW" button that loads the race.
+// Assembles the menu scene "MainMenuScene" (build index 1): the show room
+// (camera, lights, turntable and the show-room truck template tagged
+// "menucar"), the garage controller UIManager with its four screens --
+// loading, main menu, truck selection, upgrade screen -- the coin counter
+// shown over all of them, and the scene's SoundManager.
 #pragma once
+#include <vector>
+
+#include "engine/render/Texture.h"
 #include "engine/scene/World.h"
 #include "game/content/GameContent.h"
+
+class UIManager;
 
 namespace td {
 
 class MenuSceneBuilder {
 public:
-    MenuSceneBuilder(eng::World& world, const GameContent& content);
+    // `truckPictures`: one picture per truck (the garage tiles and popup).
+    MenuSceneBuilder(eng::World& world, const GameContent& content, const std::vector<eng::TexturePtr>& truckPictures);
     void build();
 
 private:
-    void buildStage();
+    void buildStage(UIManager& uim);
+    void buildLoading(eng::GameObject& canvas, UIManager& uim);
+    void buildMainMenu(eng::GameObject& canvas, UIManager& uim);
     eng::World& world_;
     const GameContent& content_;
+    const std::vector<eng::TexturePtr>& pictures_;
 };
 
 }  // namespace td

@@ -15,7 +15,7 @@
 #include "game/scenes/GhostBuilder.h"
 #include "game/race/FinishLineScript.h"
 #include "game/race/GameControllerScript.h"
-#include "game/race/SoundManager.h"
+#include "game/audio/SoundManager.h"
 #include "game/scenes/HudBuilder.h"
 #include "game/scenes/IconPainter.h"
 #include "game/scenes/LevelAtmosphere.h"

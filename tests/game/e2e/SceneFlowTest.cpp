@@ -24,10 +24,12 @@ TEST(SceneFlow, LoaderOpensTheMenuWhoseDriveNowButtonOpensTheRace) {
     EXPECT_NE(sornaadsScript::instance, nullptr);
     EXPECT_NE(h.world.findObjectOfType<GameLoader>(), nullptr);
 
-    eng::GameObject* drive = eng::UiSystem::findByName(h.world, "DriveNow");
+    h.runSeconds(8.1);  // the loading screen of the first visit
+    ASSERT_TRUE(eng::UiSystem::findByName(h.world, "GarageButton")->getComponent<eng::Button>()->click());
+    eng::GameObject* drive = eng::UiSystem::findByName(h.world, "DriveNowButton");
     ASSERT_NE(drive, nullptr);
     ASSERT_TRUE(drive->getComponent<eng::Button>()->click());
-    ASSERT_TRUE(drive->getComponent<eng::Button>()->click());  // a second press changes nothing
+    EXPECT_FALSE(drive->getComponent<eng::Button>()->click()) << "the loading screen hides the button";
     h.runSeconds(2.9);
     EXPECT_EQ(h.world.activeSceneIndex(), 1);
     h.runSeconds(0.2);
@@ -39,14 +41,15 @@ TEST(SceneFlow, LoaderOpensTheMenuWhoseDriveNowButtonOpensTheRace) {
     eng::World::resetStatics();
 }
 
-TEST(SceneFlow, TheMenuShowsTheCoinBalanceAndTheChosenTruck) {
+TEST(SceneFlow, BackFromARaceTheGarageShowsTheCoinBalanceAndTheTruckLastDriven) {
     eng::World::resetStatics();
     eng::HeadlessWorld h(3);
     h.prefs.setInt("TotalCash", 450);
     h.prefs.setInt("SelectedCar", 5);
     registerGameScenes(h.world, e2e::shippedContent());
+    GameLoader::gamefrom = 1;
     h.world.loadScene(1);
-    h.run(1);
+    h.run(2);
     const std::string* coins = eng::UiSystem::labelText(*eng::UiSystem::findByName(h.world, "CoinBalance"));
     ASSERT_NE(coins, nullptr);
     EXPECT_EQ(*coins, "450");

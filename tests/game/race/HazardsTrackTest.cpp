@@ -7,7 +7,7 @@
 #include "game/race/AISpeedController.h"
 #include "engine/audio/AudioSource.h"
 #include "game/race/FuelCanScript.h"
-#include "game/race/SoundManager.h"
+#include "game/audio/SoundManager.h"
 #include "tests/game/race/HazardFixture.h"
 
 using eng::Vec3;

@@ -32,7 +32,7 @@
 #include "game/race/CarSmoothFollow.h"
 #include "game/race/GameControllerScript.h"
 #include "game/race/ResetVehicle.h"
-#include "game/race/SoundManager.h"
+#include "game/audio/SoundManager.h"
 #include "game/race/UserInputControl.h"
 #include "game/race/WinnerDisplay.h"
 #include "game/vehicles/MonsterTruckController.h"

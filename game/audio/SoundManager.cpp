@@ -1,4 +1,6 @@
-#include "game/race/SoundManager.h"
+#include "game/audio/SoundManager.h"
+
+#include <string>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipSynth.h"
@@ -20,12 +22,28 @@ void SoundManager::awake() {
         m_AudioSource = &gameObject().addComponent<eng::AudioSource>();
         m_AudioSource->playOnAwake = false;
     }
+    if (!click_Clip) click_Clip = eng::ClipSynth::click(0.02f, 0.7f);
+    if (!slide_Clip) slide_Clip = eng::ClipSynth::sweep(300, 1400, 0.18f, 0.35f);
+    if (!tup_clip) tup_clip = eng::ClipSynth::thump(140, 0.1f, 0.7f);
     if (!ting_clip) ting_clip = eng::ClipSynth::ting();
 }
 
 void SoundManager::onDestroy() {
     if (sm == this) sm = nullptr;
 }
+
+void SoundManager::playMain(const eng::ClipRef& clip, const char* what) {
+    if (!m_AudioSource) {
+        eng::Log::error(std::string("SoundManager: no audio source for the ") + what);
+        return;
+    }
+    m_AudioSource->clip = clip;
+    m_AudioSource->play();
+}
+
+void SoundManager::Play_Clicksound() { playMain(click_Clip, "click"); }
+void SoundManager::Play_Slidesound() { playMain(slide_Clip, "slide"); }
+void SoundManager::Play_tupsound() { playMain(tup_clip, "tap"); }
 
 void SoundManager::Play_tingsound() {
     if (!m_AudioSource) {

@@ -1,0 +1,20 @@
+#include "game/garage/LoadingProgress.h"
+
+#include <algorithm>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Image.h"
+
+void LoadingProgress::onEnable() {
+    elapsed_ = 0;
+    if (!bar) bar = gameObject().getComponent<eng::Image>();
+    if (bar) bar->fillAmount = 0;
+}
+
+void LoadingProgress::update() {
+    elapsed_ += world().time().deltaTime;
+    // Ease out: quick at first, slowing towards the end, as loading bars do.
+    float t = seconds > 0 ? std::clamp(elapsed_ / seconds, 0.0f, 1.0f) : 1.0f;
+    if (bar) bar->fillAmount = 1 - (1 - t) * (1 - t);
+}

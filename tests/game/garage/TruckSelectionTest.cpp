@@ -1,0 +1,147 @@
+// Truck selection: the first truck shown, locks and lock-state buttons, the
+// show-room truck, the watch-a-video popup's captions and progress pictures,
+// and stored values the garage does not expect.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "engine/ui/Image.h"
+#include "game/ads/AdManager.h"
+#include "game/garage/MenuCars.h"
+#include "tests/game/garage/GarageFixture.h"
+
+TEST(TruckSelection, FreshInstallShowsTruckZeroUnlockedAndEveryOtherLocked) {
+    GarageFixture f;
+    f.beginFromRace();
+    UIManager& u = f.uim();
+    EXPECT_EQ(u.currentCar, 0);
+    ASSERT_EQ(u.carLocks.size(), 40u);
+    EXPECT_FALSE(u.carLocks[0]->activeSelf());
+    for (size_t i = 1; i < u.carLocks.size(); ++i) EXPECT_TRUE(u.carLocks[i]->activeSelf()) << i;
+    EXPECT_TRUE(u.upgrade_Btn->activeSelf());
+    EXPECT_TRUE(u.drivenow_Btn->activeSelf());
+    EXPECT_FALSE(u.watchavideocar_Btn->activeSelf());
+}
+
+TEST(TruckSelection, TheLockedTruckSwitchOpensOnTheFirstLockedTruckWithOnlyTheVideoButton) {
+    GarageFixture f;
+    f.begin();
+    f.uim().sub_displaylockedtruck = "yes";
+    f.uim().CarSelection();
+    EXPECT_EQ(f.uim().currentCar, 1);
+    EXPECT_FALSE(f.uim().upgrade_Btn->activeSelf());
+    EXPECT_FALSE(f.uim().drivenow_Btn->activeSelf());
+    EXPECT_TRUE(f.uim().watchavideocar_Btn->activeSelf());
+    // Every truck unlocked: the stored truck is shown.
+    for (int i = 0; i < 40; ++i) f.prefs().setInt("Car" + std::to_string(i), 1);
+    f.prefs().setInt("SelectedCar", 12);
+    f.uim().CarSelection();
+    EXPECT_EQ(f.uim().currentCar, 12);
+}
+
+TEST(TruckSelection, FiveSelectionsLeaveOneShowRoomTruckShowingTheLastBodyAndOneMarker) {
+    GarageFixture f;
+    f.beginFromRace();
+    ASSERT_TRUE(f.click("Truck3"));  // the tiles on the first page
+    ASSERT_FALSE(f.click("Truck9")) << "off the page";
+    for (int car : {3, 9, 0, 39, 5}) f.uim().CarSelect(car);
+    f.h.run(1);
+    EXPECT_EQ(f.showRoomTrucks(), 1);
+    EXPECT_EQ(f.litMarkers(), 1);
+    EXPECT_TRUE(f.uim().carSelectIcons[5]->activeSelf());
+    auto* show = f.world.findWithTag("menucar")->getComponent<MenuCars>();
+    ASSERT_NE(show, nullptr);
+    for (size_t i = 0; i < show->all_CarBodys.size(); ++i)
+        EXPECT_EQ(show->all_CarBodys[i]->activeSelf(), i == 5) << i;
+    EXPECT_EQ(*eng::UiSystem::labelText(f.obj("TruckName")), garageContent().trucks.truck(5).name);
+}
+
+TEST(TruckSelection, PopupCaptionFollowsTheCounterAndTheLayoutTheLock) {
+    GarageFixture f;
+    f.beginFromRace();
+    UIManager& u = f.uim();
+    for (int counter : {5, 4, 3, 2, 1, 0, -3, 1000}) {
+        f.prefs().setInt("Watchavideo7", counter);
+        u.CarSelect(7);
+        u.VerifyCarunlock();
+        bool few = counter <= 3;
+        EXPECT_EQ(u.twomoretext->activeSelf(), few) << counter;
+        EXPECT_EQ(u.videotext->activeSelf(), !few) << counter;
+        EXPECT_TRUE(u.Lockedsetup->activeSelf());
+        EXPECT_FALSE(u.Unlockedsetup->activeSelf());
+        EXPECT_TRUE(u.DarkimageObj->activeSelf());
+    }
+    u.CarSelect(0);
+    u.VerifyCarunlock();
+    EXPECT_FALSE(u.Lockedsetup->activeSelf());
+    EXPECT_TRUE(u.Unlockedsetup->activeSelf());
+    EXPECT_FALSE(u.DarkimageObj->activeSelf());
+}
+
+TEST(TruckSelection, ProgressPicturesByCounterAndUnchangedOutsideTheSixEntries) {
+    GarageFixture f;
+    f.beginFromRace();
+    UIManager& u = f.uim();
+    u.carfillvalues = {1, 0.8f, 0.6f, 0.4f, 0.2f, 0};
+    u.slidervalues = {0, 0.2f, 0.4f, 0.6f, 0.8f, 1};
+    struct Case { int counter; int entry; } cases[] = {{5, 0}, {4, 1}, {1, 4}, {0, 5}};
+    for (const Case& c : cases) {
+        f.prefs().setInt("Watchavideo9", c.counter);
+        u.CarSelect(9);
+        EXPECT_FLOAT_EQ(u.DarkImage->fillAmount, u.carfillvalues[size_t(c.entry)]) << c.counter;
+        EXPECT_FLOAT_EQ(u.videosfillbar->fillAmount, u.slidervalues[size_t(c.entry)]) << c.counter;
+        EXPECT_EQ(u.DarkImage->sprite, u.carSprites[9]);
+        EXPECT_EQ(u.SelectedCarImage->sprite, u.carSprites[9]);
+    }
+    for (int counter : {6, 1000, -1, -3}) {
+        u.DarkImage->fillAmount = 0.33f;
+        u.videosfillbar->fillAmount = 0.44f;
+        f.prefs().setInt("Watchavideo9", counter);
+        u.CarSelect(9);
+        EXPECT_FLOAT_EQ(u.DarkImage->fillAmount, 0.33f) << counter;
+        EXPECT_FLOAT_EQ(u.videosfillbar->fillAmount, 0.44f) << counter;
+    }
+}
+
+TEST(TruckSelection, AStoredTruckOutsideTheListFallsBackToTruckZeroWithAnErrorLine) {
+    for (int bad : {40, 1000, -1}) {
+        GarageFixture f;
+        eng::LogCapture log;
+        f.prefs().setInt("SelectedCar", bad);
+        f.beginFromRace();
+        EXPECT_EQ(f.uim().currentCar, 0) << bad;
+        EXPECT_TRUE(log.containsSubstring("truck " + std::to_string(bad) + " is not in the garage")) << bad;
+        EXPECT_EQ(f.showRoomTrucks(), 1);
+        f.h.run(2);
+    }
+}
+
+TEST(TruckSelection, VideoButtonsAskTheAdNetworkWithTheirRewardKey) {
+    GarageFixture f;
+    f.beginFromRace();
+    auto& ads = f.world.createObject("Ads").addComponent<AdManager>();
+    f.h.run(1);
+    ASSERT_EQ(AdManager::instance, &ads);
+    struct Case { const char* button; const char* key; } cases[] = {
+        {"PopupWatchButton", "cars"},        {"WheelRadiusVideo", "wheelradiusupgrade"},
+        {"WheelOffsetVideo", "wheeloffsetupgrade"}, {"SpringLengthVideo", "springlengthupgrade"},
+        {"SpringStrengthVideo", "springstrengthupgrade"}, {"EngineVideo", "engineupgrade"},
+        {"FuelVideo", "fuelupgrade"},        {"FreeRewardButton", "freereward"},
+    };
+    f.uim().CarSelect(4);
+    f.uim().watchavideocar_Btn->getComponent<eng::Button>()->click();
+    ASSERT_TRUE(f.active("WatchVideoPopup"));
+    ASSERT_TRUE(f.click("PopupWatchButton"));
+    EXPECT_EQ(ads.from, "cars");
+    f.uim().CarSelect(0);
+    f.uim().UpgradeCar();
+    f.runSeconds(1);
+    for (const Case& c : cases) {
+        if (std::string(c.button) == "PopupWatchButton") continue;
+        if (std::string(c.button) == "FreeRewardButton") f.uim().MainMenu();
+        ASSERT_TRUE(f.click(c.button)) << c.button;
+        EXPECT_EQ(ads.from, c.key) << c.button;
+    }
+}
