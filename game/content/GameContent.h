@@ -9,6 +9,7 @@
 #include "game/content/GhostSettings.h"
 #include "game/content/LevelCatalog.h"
 #include "game/content/OpponentProfiles.h"
+#include "game/content/PresentationSettings.h"
 #include "game/content/TruckCatalog.h"
 
 struct GameContent {
@@ -18,8 +19,9 @@ struct GameContent {
     td::GameSettings settings;
     td::GhostSettings ghost;            // the best-run ghost (ghost.json)
     td::DeploymentSettings deployment;  // addresses and ad identifiers (deployment.json, --deploy)
+    td::PresentationSettings presentation;  // name boxes, signs, display trucks, skid marks, smoke, engine sound
 };
 
-// Reads settings.json, ghost.json, deployment.json, trucks.json, levels.json and
-// opponents.json from `contentDir`.
+// Reads settings.json, ghost.json, deployment.json, trucks.json, levels.json,
+// opponents.json and presentation.json from `contentDir`.
 GameContent loadGameContent(const std::string& contentDir);

@@ -96,7 +96,9 @@ void readLayout(const JsonFields& f, RaceLayout& l) {
     }
 }
 
-void readEffect(const JsonFields& f, EffectSettings& e) {
+}  // namespace
+
+void readEffectSettings(const JsonFields& f, EffectSettings& e) {
     e.color = f.color("color", e.color);
     e.size = f.number("size", e.size, 0.01f, 10);
     e.endSizeScale = f.number("endSizeScale", e.endSizeScale, 0, 10);
@@ -110,6 +112,8 @@ void readEffect(const JsonFields& f, EffectSettings& e) {
     e.looping = f.flag("looping", e.looping);
     e.additive = f.flag("additive", e.additive);
 }
+
+namespace {
 
 // Six fills in 0..1, or the default list (logged).
 void readFills(const JsonFields& f, const char* key, std::vector<float>& out) {
@@ -167,9 +171,9 @@ GameSettings GameSettings::load(const std::string& path) {
     s.physics.substeps = ph.integer("substeps", s.physics.substeps, 1, 16);
     s.physics.solverIterations = ph.integer("solverIterations", s.physics.solverIterations, 1, 200);
     JsonFields fx = root.child("effects");
-    readEffect(fx.child("fuelBurst"), s.effects.fuelBurst);
-    readEffect(fx.child("playerWin"), s.effects.playerWin);
-    readEffect(fx.child("opponentWin"), s.effects.opponentWin);
+    readEffectSettings(fx.child("fuelBurst"), s.effects.fuelBurst);
+    readEffectSettings(fx.child("playerWin"), s.effects.playerWin);
+    readEffectSettings(fx.child("opponentWin"), s.effects.opponentWin);
     readGarage(root.child("garage"), s.garage);
     return s;
 }

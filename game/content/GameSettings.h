@@ -113,6 +113,10 @@ struct EffectSettings {
     bool additive = false;         // glowing blend, default off
 };
 
+class JsonFields;
+// Reads one effect's fields over `e` (each bad or missing value keeps its own).
+void readEffectSettings(const JsonFields& f, EffectSettings& e);
+
 struct EffectsSettings {
     EffectSettings fuelBurst{{1.0f, 0.7f, 0.15f, 1}, 0.35f, 0.2f, 5, 0.9f, 0.6f, 80, 40, 0, 0.3f, false, true};
     EffectSettings playerWin{{0.3f, 0.7f, 1.0f, 1}, 0.3f, 1, 9, 2.2f, 0.5f, 35, 60, 90, 3, true, false};

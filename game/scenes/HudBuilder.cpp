@@ -9,6 +9,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/WorldAnchor.h"
 #include "game/race/GameControllerScript.h"
+#include "game/race/OpponentNameDisplay.h"
+#include "game/race/PlayerNameScript.h"
 #include "game/scenes/IconPainter.h"
 #include "game/scenes/UiKit.h"
 
@@ -137,25 +139,23 @@ void HudBuilder::buildVersus(const eng::TexturePtr& playerPicture) {
 }
 
 void HudBuilder::buildFloating(const eng::TexturePtr& playerPicture) {
-    eng::GameObject& crown = floatingCanvas(world_, "Crown", {64, 64});
-    auto& ci = crown.addComponent<eng::Image>();
-    ci.sprite = IconPainter::crown();
-    ci.raycastTarget = false;
-    crown.setActive(false);
-    gcs_.CrownPlayer = &crown;
-
     eng::GameObject& pbox = floatingCanvas(world_, "PlayerNameBox", {170, 42});
     pbox.addComponent<eng::Image>().color = {0.1f, 0.35f, 0.8f, 0.85f};
     gcs_.NameBoxphoto = &UiKit::image(pbox, "PlayerNamePhoto", {{-62, 0}, {36, 36}, kCentre}, playerPicture);
-    UiKit::label(pbox, "PlayerNameLabel", {{18, 0}, {120, 36}, kCentre}, "YOU", 24);
+    auto& pname = pbox.addComponent<PlayerNameScript>();
+    pname.playername = &UiKit::label(pbox, "PlayerNameLabel", {{18, 0}, {120, 36}, kCentre}, "YOU", 24);
+    pname.profilepic = gcs_.NameBoxphoto;
+    pname.maxNameChars = maxNameChars_;
     gcs_.PlayerNameDisplay = &pbox;
 
     eng::GameObject& obox = floatingCanvas(world_, "OpponentNameBox", {170, 42});
     obox.addComponent<eng::Image>().color = {0.75f, 0.15f, 0.12f, 0.85f};
     // Side by side the two trucks line up on screen: the rival's box sits a row higher.
     obox.getComponent<eng::WorldAnchor>()->screenOffset = {0, 46};
-    UiKit::image(obox, "OpponentNamePhoto", {{-62, 0}, {36, 36}, kCentre}, nullptr, {0.45f, 0.08f, 0.06f, 1});
-    UiKit::label(obox, "OpponentNameLabel", {{18, 0}, {120, 36}, kCentre}, "RIVAL", 24);
+    auto& oname = obox.addComponent<OpponentNameDisplay>();
+    oname.profilepic = &UiKit::image(obox, "OpponentNamePhoto", {{-62, 0}, {36, 36}, kCentre}, nullptr);
+    oname.opponentName = &UiKit::label(obox, "OpponentNameLabel", {{18, 0}, {120, 36}, kCentre}, "RIVAL", 24);
+    oname.maxNameChars = maxNameChars_;
     gcs_.OpponentNamedisplay = &obox;
 }
 

@@ -2,8 +2,7 @@
 // the race controller: level captions, both progress bars, the fuel gauge,
 // the two speed read-outs, the accelerate and brake pedals (touch, keys and
 // game-pad triggers) with their press animations, the countdown, the versus
-// screen, the accelerate hint, and the crown and name boxes that float over
-// the trucks.
+// screen, the accelerate hint, and the name boxes that float over the trucks.
 #pragma once
 #include <vector>
 
@@ -23,6 +22,8 @@ public:
     // later go on top of the HUD.
     eng::GameObject& build(const eng::TexturePtr& playerPicture);
     eng::GameObject& canvas() const { return *canvas_; }
+    // Characters a name box shows before it cuts a name (default 14).
+    void setMaxNameChars(int n) { maxNameChars_ = n; }
 
 private:
     void buildTopBar(const eng::TexturePtr& playerPicture);
@@ -36,6 +37,7 @@ private:
     GameControllerScript& gcs_;
     eng::GameObject* canvas_ = nullptr;
     eng::GameObject* hud_ = nullptr;
+    int maxNameChars_ = 14;
 };
 
 }  // namespace td

@@ -19,6 +19,7 @@
 #include "game/scenes/HudBuilder.h"
 #include "game/scenes/IconPainter.h"
 #include "game/scenes/LevelAtmosphere.h"
+#include "game/scenes/RacePresentationBuilder.h"
 #include "game/scenes/ResultScreensBuilder.h"
 #include "game/scenes/SceneLayers.h"
 #include "game/scenes/TrackBuilder.h"
@@ -100,7 +101,8 @@ void RaceSceneBuilder::buildView() {
     soundObj.addComponent<SoundManager>().m_AudioSource = &src;
 }
 
-void RaceSceneBuilder::buildLevels(GameControllerScript& gcs, TrackBuilder& tracks) {
+void RaceSceneBuilder::buildLevels(GameControllerScript& gcs, TrackBuilder& tracks, TruckBuilder& trucks,
+                                   RacePresentationBuilder& presentation) {
     eng::GameObject& burst = tracks.buildFuelBurstTemplate(content_.settings.effects.fuelBurst);
     eng::GameObject& starts = world_.createObject("StartPoints");
     for (int i = 0; i < content_.levels.count(); ++i) {
@@ -114,6 +116,7 @@ void RaceSceneBuilder::buildLevels(GameControllerScript& gcs, TrackBuilder& trac
         atmo.sunColor = level.sunColor;
         atmo.sunIntensity = level.sunIntensity;
         atmo.ambient = level.ambient;
+        presentation.buildLevel(root, i, tracks, trucks, &camera_->gameObject());
         gcs.Levels.push_back(&root);
         std::string n = std::to_string(i + 1);
         gcs.StartingPoints.push_back(&starts.createChild("StartPoint" + n, tracks.playerStart(level)));
@@ -121,10 +124,9 @@ void RaceSceneBuilder::buildLevels(GameControllerScript& gcs, TrackBuilder& trac
     }
 }
 
-void RaceSceneBuilder::buildTrucks(GameControllerScript& gcs, TrackBuilder& tracks) {
+void RaceSceneBuilder::buildTrucks(GameControllerScript& gcs, TrackBuilder& tracks, TruckBuilder& trucks) {
     const GameSettings& s = content_.settings;
     // The trucks wait at level 1's start; the set-up moves them to the chosen level's.
-    TruckBuilder trucks(world_, content_.trucks, s);
     const LevelSpec& first = content_.levels.level(0);
     RaceTruck player = trucks.buildPlayer(tracks.playerStart(first));
     RaceTruck opponent = trucks.buildOpponent(tracks.opponentStart(first));
@@ -150,11 +152,16 @@ void RaceSceneBuilder::buildTrucks(GameControllerScript& gcs, TrackBuilder& trac
 GameControllerScript& RaceSceneBuilder::build() {
     setUpPhysics();
     buildView();
+    RacePresentationBuilder presentation(world_, content_);
+    presentation.buildSkidmarks();
     auto& gcs = world_.createObject("GameController").addComponent<GameControllerScript>();
     TrackBuilder tracks(world_, content_.settings.layout);
-    buildLevels(gcs, tracks);
-    buildTrucks(gcs, tracks);
+    TruckBuilder trucks(world_, content_.trucks, content_.settings, content_.presentation);
+    buildLevels(gcs, tracks, trucks, presentation);
+    buildTrucks(gcs, tracks, trucks);
     buildFinish(gcs);
+    presentation.buildCrown(gcs);
+    presentation.buildDevCamera(camera_->gameObject());
 
     gcs.crownoffset = content_.settings.layout.crownoffset;
     gcs.nameBoxoffset = content_.settings.layout.nameBoxoffset;
@@ -163,6 +170,7 @@ GameControllerScript& RaceSceneBuilder::build() {
     gcs.profilestatus = content_.opponents.statuses();
 
     HudBuilder hud(world_, gcs);
+    hud.setMaxNameChars(content_.presentation.nameBox.maxNameChars);
     eng::GameObject& canvas = hud.build(assets_.playerPicture);
     ResultScreensBuilder(world_, gcs, canvas).build(assets_.playerPicture);
     GhostBuilder(world_, content_).build(playerRig_, canvas);

@@ -1,7 +1,8 @@
 // Assembles the race scene (build index 2): camera and sun, every level's
 // track with its start points, the finish line and its trigger zone, the
 // player's and the opponent's trucks, the celebration truck, the sound
-// manager, the HUD and the screens, all wired into the race controller.
+// manager, the HUD and the screens, all wired into the race controller, and
+// the presentation (skid marks, crown, signs, display trucks, dev camera).
 #pragma once
 #include "engine/scene/World.h"
 #include "game/content/GameContent.h"
@@ -18,6 +19,8 @@ class Light;
 namespace td {
 
 class TrackBuilder;
+class TruckBuilder;
+class RacePresentationBuilder;
 
 class RaceSceneBuilder {
 public:
@@ -29,8 +32,9 @@ public:
 private:
     void setUpPhysics();
     void buildView();  // sun, camera, sound manager
-    void buildLevels(GameControllerScript& gcs, TrackBuilder& tracks);
-    void buildTrucks(GameControllerScript& gcs, TrackBuilder& tracks);
+    void buildLevels(GameControllerScript& gcs, TrackBuilder& tracks, TruckBuilder& trucks,
+                     RacePresentationBuilder& presentation);
+    void buildTrucks(GameControllerScript& gcs, TrackBuilder& tracks, TruckBuilder& trucks);
     void buildFinish(GameControllerScript& gcs);
 
     eng::World& world_;

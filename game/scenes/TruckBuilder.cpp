@@ -1,17 +1,18 @@
 #include "game/scenes/TruckBuilder.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/ClipSynth.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Light.h"
+#include "game/race/DonutControll.h"
 #include "game/race/GroundCheck.h"
 #include "game/race/GroundCheckAI.h"
 #include "game/race/ResetVehicle.h"
 #include "game/race/UserInputControl.h"
 #include "game/race/WinnerDisplay.h"
 #include "game/scenes/SceneLayers.h"
+#include "game/scenes/TruckEffectsBuilder.h"
 #include "game/scenes/TruckLook.h"
 #include "game/vehicles/MonsterTruckController.h"
 #include "game/vehicles/SuspensionJoints.h"
@@ -19,14 +20,20 @@
 
 namespace td {
 
-TruckBuilder::TruckBuilder(eng::World& world, const TruckCatalog& trucks, const GameSettings& settings)
+namespace {
+constexpr float kRivalRumbleShare = 0.9f;  // the rival engine loop's rpm as a share of the player's
+}  // namespace
+
+TruckBuilder::TruckBuilder(eng::World& world, const TruckCatalog& trucks, const GameSettings& settings,
+                           const PresentationSettings& presentation)
     : world_(world),
       trucks_(trucks),
       settings_(settings),
+      presentation_(presentation),
       rigs_(world, settings.rig, settings.controller),
       bodies_(trucks, settings.rig) {}
 
-void TruckBuilder::addLooks(RaceTruck& truck) {
+void TruckBuilder::addLooks(RaceTruck& truck, const std::vector<int>* only) {
     std::vector<eng::GameObject*> tyres, rims, spokes;
     for (eng::GameObject* w : truck.rig.wheels) {
         auto parts = bodies_.addWheelParts(*w);
@@ -34,7 +41,11 @@ void TruckBuilder::addLooks(RaceTruck& truck) {
         rims.push_back(parts.rim);
         spokes.push_back(parts.spoke);
     }
-    for (int i = 0; i < trucks_.count(); ++i) {
+    std::vector<int> all;
+    if (!only)
+        for (int i = 0; i < trucks_.count(); ++i) all.push_back(i);
+    for (int i : only ? *only : all) {
+        if (i < 0 || i >= trucks_.count()) continue;
         eng::GameObject& body = bodies_.build(*truck.rig.looks, i, false);
         auto& look = body.addComponent<TruckLook>();
         look.tyres = tyres;
@@ -78,9 +89,9 @@ RaceTruck TruckBuilder::buildTruck(const std::string& name, const std::string& t
     susp.anchorOffset = 0;
     susp.Suspension_Cj.assign(t.rig.suspension.begin(), t.rig.suspension.end());
 
-    if (!engineClip_) engineClip_ = eng::ClipSynth::engineLoop(eng::ClipSynth::firingFrequency(c.engineRpm));
+    // The rival's engine runs a little lower, so the two trucks sound apart.
     auto& engine = root.addComponent<eng::AudioSource>();
-    engine.clip = engineClip_;
+    engine.clip = TruckEffectsBuilder::engineLoop(ai ? c.engineRpm * kRivalRumbleShare : c.engineRpm, ai ? 1 : 0);
     engine.loop = true;
     engine.playOnAwake = true;
     engine.volume = c.engineVolume;
@@ -115,6 +126,9 @@ RaceTruck TruckBuilder::buildTruck(const std::string& name, const std::string& t
         root.addComponent<GroundCheck>().worldLayer = kDrivableMask;
     }
     root.addComponent<ResetVehicle>();
+    TruckEffectsBuilder effects(presentation_, settings_.rig.wheelRadius);
+    effects.addWheels(t.rig, true);
+    effects.addEngine(t.rig, mtc, ai ? presentation_.engine.opponentGain : presentation_.engine.playerGain);
     addLooks(t);
     addHeadlights(t);
     return t;
@@ -124,6 +138,41 @@ RaceTruck TruckBuilder::buildPlayer(const eng::Vec3& position) { return buildTru
 
 RaceTruck TruckBuilder::buildOpponent(const eng::Vec3& position) {
     return buildTruck("OpponentTruck", "Opponent", position, true);
+}
+
+RaceTruck TruckBuilder::buildDisplayTruck(eng::GameObject& parent, const eng::Vec3& position,
+                                          const DisplayTruckSettings& d, int k) {
+    RaceTruck t;
+    RigPlacement free;
+    free.laneLocked = false;
+    free.bodyLayer = kDisplayTruckLayer;
+    free.wheelLayer = kDisplayWheelLayer;
+    t.rig = rigs_.build("DisplayTruck" + std::to_string(k), "Untagged", position, free);
+    eng::GameObject& root = *t.rig.root;
+    root.transform().setParent(&parent.transform(), true);
+    const ControllerSettings& c = settings_.controller;
+    auto& susp = root.addComponent<SuspensionJoints>();
+    susp.suspensionForce = settings_.rig.suspensionForce;
+    susp.damperForce = settings_.rig.suspensionDamper;
+    susp.anchorOffset = 0;
+    susp.Suspension_Cj.assign(t.rig.suspension.begin(), t.rig.suspension.end());
+    auto& mtc = root.addComponent<MonsterTruckController>();
+    mtc.torque = d.torque;
+    mtc.angularSpeed = d.angularSpeed;
+    mtc.MaxTurnAngle = c.maxTurnAngle;
+    mtc.downForce = c.downForce;
+    mtc.Raydistance = c.rayDistance;
+    mtc.skidWidth = c.skidWidth;
+    mtc.drivable = kDrivableMask;
+    mtc.centerOfMass = t.rig.centerOfMass;
+    mtc.steeringJoint.assign(t.rig.steeringJoints.begin(), t.rig.steeringJoints.end());
+    mtc.wheelJoints.assign(t.rig.wheelJoints.begin(), t.rig.wheelJoints.end());
+    mtc.AIControl = true;
+    t.controller = &mtc;
+    TruckEffectsBuilder(presentation_, settings_.rig.wheelRadius).addWheels(t.rig, false);
+    addLooks(t, &d.looks);
+    root.addComponent<DonutControll>().Carbodys = t.bodies;
+    return t;
 }
 
 eng::GameObject& TruckBuilder::buildCelebrationCar() {

@@ -23,25 +23,29 @@ eng::Vec3 TruckRigBuilder::wheelPosition(int i) const {
     return {x, rig_.axleHeight, z};
 }
 
-TruckRig TruckRigBuilder::build(const std::string& name, const std::string& tag, const eng::Vec3& position) {
+TruckRig TruckRigBuilder::build(const std::string& name, const std::string& tag, const eng::Vec3& position,
+                                const RigPlacement& placement) {
     using RC = eng::RigidbodyConstraints;
+    const int bodyLayer = placement.bodyLayer >= 0 ? placement.bodyLayer : kTruckLayer;
+    const int wheelLayer = placement.wheelLayer >= 0 ? placement.wheelLayer : kWheelLayer;
+    const RC laneZ = placement.laneLocked ? RC::FreezePositionZ : RC::None;
     TruckRig r;
     eng::GameObject& root = world_.createObject(name, position);
     root.transform().setRotation(eng::Quat::euler(0, kHeadingYaw, 0));
     root.setTag(tag);
-    root.setLayer(kTruckLayer);
+    root.setLayer(bodyLayer);
     r.root = &root;
 
     auto& body = root.addComponent<eng::RigidBody>();
     body.setMass(rig_.chassisMass);
     body.setDrag(rig_.chassisDrag);
     body.setAngularDrag(rig_.chassisAngularDrag);
-    body.setConstraints(RC::FreezePositionZ | RC::FreezeRotationY | RC::FreezeRotationZ);
+    if (placement.laneLocked) body.setConstraints(RC::FreezePositionZ | RC::FreezeRotationY | RC::FreezeRotationZ);
     r.body = &body;
 
     eng::GameObject& bc = root.createChild("Body Collider");
     bc.setTag(tag);
-    bc.setLayer(kTruckLayer);
+    bc.setLayer(bodyLayer);
     auto& box = bc.addComponent<eng::BoxCollider>();
     box.setSize(rig_.chassisSize);
     eng::PhysicMaterial chassisMat;
@@ -56,10 +60,10 @@ TruckRig TruckRigBuilder::build(const std::string& name, const std::string& tag,
     for (int i = 0; i < 4; ++i) {
         std::string c = kCorner[i];
         eng::GameObject& strut = root.createChild("Strut" + c, wheelPosition(i));
-        strut.setLayer(kTruckLayer);
+        strut.setLayer(bodyLayer);
         auto& sb = strut.addComponent<eng::RigidBody>();
         sb.setMass(rig_.hubMass);
-        sb.setConstraints(RC::FreezePositionZ);
+        sb.setConstraints(laneZ);
         auto& cj = strut.addComponent<eng::ConfigurableJoint>();
         cj.setConnectedBody(&body);
         cj.setAxis({1, 0, 0});
@@ -74,10 +78,10 @@ TruckRig TruckRigBuilder::build(const std::string& name, const std::string& tag,
         r.suspension[static_cast<size_t>(i)] = &cj;
 
         eng::GameObject& knuckle = strut.createChild("Knuckle" + c);
-        knuckle.setLayer(kTruckLayer);
+        knuckle.setLayer(bodyLayer);
         auto& kb = knuckle.addComponent<eng::RigidBody>();
         kb.setMass(rig_.hubMass);
-        kb.setConstraints(RC::FreezePositionZ);
+        kb.setConstraints(laneZ);
         auto& steer = knuckle.addComponent<eng::HingeJoint>();
         steer.setConnectedBody(&sb);
         steer.setAxis({0, 1, 0});
@@ -89,7 +93,7 @@ TruckRig TruckRigBuilder::build(const std::string& name, const std::string& tag,
 
         eng::GameObject& wheel = knuckle.createChild("Wheel" + c);
         wheel.setTag(tag);
-        wheel.setLayer(kWheelLayer);
+        wheel.setLayer(wheelLayer);
         auto& wb = wheel.addComponent<eng::RigidBody>();
         wb.setMass(rig_.wheelMass);
         wb.setMaxAngularVelocity(rig_.wheelMaxAngularVelocity);

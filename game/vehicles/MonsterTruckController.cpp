@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/EngineSoundSynth.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/HingeJoint.h"
@@ -13,6 +12,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/World.h"
 #include "game/race/UserInputControl.h"
+#include "game/vehicles/Skidmarks.h"
 
 void MonsterTruckController::remapReferences(const eng::RefMap& map) {
     map.remap(centerOfMass);
@@ -28,7 +28,8 @@ void MonsterTruckController::start() {
         rb->setCenterOfMass(eng::Vec3::zero());
     else
         eng::Log::error("MonsterTruckController on '" + gameObject().name() + "' has no rigid body");
-    // The shared skid-mark renderer takes skidWidth here once skid marks exist.
+    // All trucks share the scene's one skid-mark renderer: the last to start sets the width.
+    if (auto* marks = world().findObjectOfType<Skidmarks>(true)) marks->SkidmarkWidth = skidWidth;
     checkScene();
 }
 
@@ -136,20 +137,6 @@ void MonsterTruckController::AddDownForce() {
 
 void MonsterTruckController::update() { soundManager(); }
 
-// Mean spin of the driven wheels as a share of the motor's top speed.
-float MonsterTruckController::wheelSpinFraction() const {
-    if (angularSpeed == 0) return 0;
-    float sum = 0;
-    int n = 0;
-    for (int i = allWheelDrive ? 0 : 2; i < kWheels; ++i) {
-        if (eng::HingeJoint* j = slot(wheelJoints, i)) {
-            sum += std::fabs(j->velocity());
-            ++n;
-        }
-    }
-    return n ? eng::clamp01(sum / n / std::fabs(angularSpeed)) : 0.0f;
-}
-
 void MonsterTruckController::soundManager() {
     if (engineSound && rb) {
         const float f = transform().inverseTransformDirection(rb->velocity()).z;
@@ -166,9 +153,6 @@ void MonsterTruckController::soundManager() {
         else
             v += goal >= v ? kVolumeStep : -kVolumeStep;
     }
-    // The layered engine synthesiser, when the truck carries one, revs with the wheels.
-    if (auto* synth = gameObject().getComponent<eng::EngineSoundSynth>())
-        synth->rpm = synth->minRpm + (synth->maxRpm - synth->minRpm) * wheelSpinFraction();
 }
 
 void MonsterTruckController::onCollisionEnter(const eng::Collision&) {

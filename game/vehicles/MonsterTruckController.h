@@ -75,14 +75,13 @@ public:
     bool grounded();
     // Adds (0, -downForce, 0) to the chassis as a continuous force.
     void AddDownForce();
-    // Engine pitch and volume (and the engine synthesiser's rpm), once per frame.
+    // Engine loop pitch and volume, once per frame.
     void soundManager();
 
     eng::RigidBody* body() const { return rb; }
 
 private:
     float jumpAxis() const;
-    float wheelSpinFraction() const;
     void checkScene();
 
     bool warnedNoInput_ = false;

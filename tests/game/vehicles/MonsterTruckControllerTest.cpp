@@ -203,18 +203,6 @@ TEST(MonsterTruckController, EnginePitchFollowsSpeedAndThrottleAndVolumeSettlesA
     EXPECT_NEAR(sound.volume, 0.6f, 1e-4f);
 }
 
-TEST(MonsterTruckController, EngineSynthRevsWithTheDrivenWheels) {
-    TruckRig t;
-    auto& synth = t.root->addComponent<eng::EngineSoundSynth>();
-    t.run(1);
-    EXPECT_FLOAT_EQ(synth.rpm, synth.minRpm);
-    t.ctl->angularSpeed = 360;
-    t.ctl->torque = 200;
-    t.ctl->aiInput = 1;
-    t.run(60);
-    EXPECT_GT(synth.rpm, synth.minRpm + 0.9f * (synth.maxRpm - synth.minRpm));
-}
-
 TEST(MonsterTruckController, PhysicsStepsAndEngineSoundDoNotAllocate) {
     TruckRig t(true, true, {0, 1.2f, 0});
     eng::GameObject& ground = t.world.createObject("Ground", {0, -0.5f, 0});
