@@ -3,7 +3,12 @@
 // a 1.2 km hilly triangle-mesh track, held in the side-view plane. Once through the engine's physics layer
 // (a World stepping its PhysicsWorld), once on Bullet directly with the same
 // bodies, joints, substeps and solver settings, so the layer's overhead shows.
+// Judged by: layer cost per step / Bullet-alone cost per step.
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+#include "bench/BenchRatio.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -268,4 +273,11 @@ BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench::RatioReporter r;
+    if (!bench::runAll(argc, argv, r)) return 1;
+    double layer = r.medianUs("BM_LayerStep"), raw = r.medianUs("BM_RawBulletStep");
+    std::printf("layer %.1f us/step, bullet alone %.1f us/step\n", layer, raw);
+    std::printf("physics layer ratio (layer / bullet alone): %.2f\n", bench::ratio(layer, raw));
+    return 0;
+}

@@ -2,7 +2,14 @@
 // rendering. Reports CPU microseconds per 60 fps frame, the same scene's
 // physics step alone (the floor the game's overhead is compared with), and
 // heap allocations per frame once the race is under way (goal: none).
+// Judged by: the race's physics per simulated second / the plain-Bullet peer
+// scene's (bench/PeerScene.h) per simulated second, in the same run (goal <= 2).
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+#include "bench/BenchRatio.h"
+#include "bench/PeerScene.h"
 
 #include "engine/app/HeadlessWorld.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -55,7 +62,14 @@ void BM_RacePhysicsStepOnly(benchmark::State& state) {
         static_cast<double>(state.iterations()) * (60.0 * 0.02),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_RacePhysicsStepOnly)->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(BM_RacePhysicsStepOnly)->Unit(benchmark::kMicrosecond)->Iterations(500)->Repetitions(5);
+
+void BM_PlainPeerStep(benchmark::State& state) {
+    peer::PlainPeerScene scene;
+    for (int i = 0; i < 300; ++i) scene.step();  // both trucks rolling, as the race is
+    for (auto _ : state) scene.step();
+}
+BENCHMARK(BM_PlainPeerStep)->Unit(benchmark::kMicrosecond)->Iterations(500)->Repetitions(5);
 
 // The same race with the ghost of an earlier win of the level playing
 // beside the player (recording the new run at the same time).
@@ -89,4 +103,13 @@ BENCHMARK(BM_RaceFrameWithGhost)->Unit(benchmark::kMicrosecond)->Iterations(600)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench::RatioReporter r;
+    if (!bench::runAll(argc, argv, r)) return 1;
+    // Both step 0.02 s of game time per iteration.
+    double race = r.medianUs("BM_RacePhysicsStepOnly") / 0.02 / 1000, plain = r.medianUs("BM_PlainPeerStep") / 0.02 / 1000;
+    std::printf("allocations per racing frame: %.3f\n", r.counter("BM_RaceFrame", "allocs_per_frame"));
+    std::printf("physics per simulated second: race %.2f ms, plain bullet peer scene %.2f ms\n", race, plain);
+    std::printf("race physics ratio (race / plain bullet peer scene): %.2f\n", bench::ratio(race, plain));
+    return 0;
+}

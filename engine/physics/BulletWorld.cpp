@@ -78,6 +78,7 @@ bool combineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
     PhysicMaterial m1 = c1 ? c1->material() : PhysicMaterial{};
     cp.m_combinedFriction = 0.5f * (m0.friction + m1.friction);
     cp.m_combinedRestitution = 0.5f * (m0.bounciness + m1.bounciness);
+    cp.m_combinedRollingFriction = std::max(m0.rollingFriction, m1.rollingFriction);
     return true;
 }
 
@@ -100,8 +101,12 @@ BulletWorld::BulletWorld(PhysicsWorld& owner) : owner_(owner) {
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
     dynamics_->getSolverInfo().m_numIterations = owner.solverIterations();
     dynamics_->getSolverInfo().m_splitImpulse = 1;
-    // Push overlapping shapes apart without adding velocity, however deep.
-    dynamics_->getSolverInfo().m_splitImpulsePenetrationThreshold = -1.0f;
+    // Push overlapping shapes apart without adding velocity (no truck thrown
+    // out of the ground after a teleport or a deep landing). Bullet gives the
+    // split push to overlaps deeper than this distance; the last 2 cm are
+    // pushed out by velocity as ordinary contacts are, so wheels keep in step
+    // with their joints (splitting those too bends the steering by 5 deg).
+    dynamics_->getSolverInfo().m_splitImpulsePenetrationThreshold = -0.02f;
     dynamics_->setGravity(toBt(owner.gravity()));
     gContactAddedCallback = combineMaterials;
 

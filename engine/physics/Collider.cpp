@@ -38,6 +38,7 @@ void Collider::setIsTrigger(bool trigger) {
 void Collider::setMaterial(const PhysicMaterial& m) {
     material_.friction = std::isfinite(m.friction) && m.friction >= 0 ? m.friction : 0.6f;
     material_.bounciness = std::isfinite(m.bounciness) ? std::clamp(m.bounciness, 0.0f, 1.0f) : 0.0f;
+    material_.rollingFriction = std::isfinite(m.rollingFriction) ? std::max(m.rollingFriction, 0.0f) : 0.0f;
     if (object_) {
         object_->setFriction(material_.friction);
         object_->setRestitution(material_.bounciness);

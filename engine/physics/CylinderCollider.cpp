@@ -26,6 +26,11 @@ void CylinderCollider::setDirection(int axis) {
     shapeChanged();
 }
 
+void CylinderCollider::setRoundContact(bool round) {
+    roundContact_ = round;
+    shapeChanged();
+}
+
 namespace {
 void measure(int dir, float radius, float height, const Vec3& sc, float& r, float& half) {
     float across = dir == 0 ? std::max(std::fabs(sc.y), std::fabs(sc.z))
@@ -39,10 +44,13 @@ void measure(int dir, float radius, float height, const Vec3& sc, float& r, floa
 // The wheel is a prism of kSides facets rather than Bullet's round cylinder:
 // a round cylinder lying on its side picks up a slow roll by itself on flat
 // ground, a prism rests on a facet. Facets are 1.3 mm deep at 0.6 m radius.
+// With round contact it is a ball instead: one contact point straight under
+// the axle, found in closed form, and no roll at rest either.
 btCollisionShape* CylinderCollider::createShape(const Vec3& sc) {
     constexpr int kSides = 48;
     float r, half;
     measure(direction_, radius_, height_, sc, r, half);
+    if (roundContact_) return new btSphereShape(r);
     // Bullet grows a hull by its margin: the points sit that far inside, and
     // the facets' mean radius matches the cylinder's.
     const float margin = std::min(0.02f, 0.1f * std::min(r, half));

@@ -15,6 +15,12 @@ public:
     void setHeight(float h);
     int direction() const { return direction_; }
     void setDirection(int axis);  // 0 = x, 1 = y, 2 = z
+    // Wheels of bodies held in the side-view plane on ground that is the same
+    // across its width: contacts and ray hits come from a ball of the
+    // cylinder's radius (one exact contact point, cheap, and at rest it stays
+    // at rest), while mass and inertia stay the cylinder's.
+    bool roundContact() const { return roundContact_; }
+    void setRoundContact(bool round);
 
     btCollisionShape* createShape(const Vec3& scale) override;
     Vec3 shapeCenter() const override { return center_; }
@@ -26,6 +32,7 @@ private:
     float radius_ = 0.5f;  // m, > 0, default 0.5
     float height_ = 1.0f;  // m, length along the axis, default 1
     int direction_ = 1;    // local axis 0 = x, 1 = y, 2 = z, default 1
+    bool roundContact_ = false;  // contacts as a ball of the radius, default false (a 48-facet prism)
 };
 
 }  // namespace eng

@@ -37,6 +37,8 @@ void readRig(const JsonFields& f, TruckRigSettings& r) {
     r.steeringSpring = f.number("steeringSpring", r.steeringSpring, 10, 1e7f);
     r.steeringDamper = f.number("steeringDamper", r.steeringDamper, 0, 1e6f);
     r.wheelMaxAngularVelocity = f.number("wheelMaxAngularVelocity", r.wheelMaxAngularVelocity, 1, 200);
+    r.wheelRollingFriction = f.number("wheelRollingFriction", r.wheelRollingFriction, 0, 0.2f);
+    r.roundWheelContact = f.flag("roundWheelContact", r.roundWheelContact);
 }
 
 void readController(const JsonFields& f, ControllerSettings& c) {

@@ -33,6 +33,8 @@ struct TruckRigSettings {
     float steeringSpring = 30000;              // N*m/rad, steering hinge spring to the straight-ahead angle, default 30000
     float steeringDamper = 600;                // N*m*s/rad, steering hinge damper, default 600
     float wheelMaxAngularVelocity = 40;        // rad/s, wheel spin cap, default 40
+    float wheelRollingFriction = 0.01f;        // m, tyre rolling resistance (torque per contact force), default 0.01
+    bool roundWheelContact = true;             // tyres touch as a ball of their radius (cheap, exact in the side view), default true
 };
 
 // Editor values of the truck controller and its engine sound.
@@ -93,8 +95,8 @@ struct RaceLayout {
 
 struct PhysicsSettings {
     float gravity = 9.81f;   // m/s^2, default 9.81
-    int substeps = 2;        // Bullet substeps per fixed step, default 2
-    int solverIterations = 20;  // default 20
+    int substeps = 1;        // Bullet substeps per fixed step, default 1
+    int solverIterations = 10;  // default 10
 };
 
 // One particle effect as a designer tunes it.

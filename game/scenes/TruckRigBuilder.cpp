@@ -101,8 +101,10 @@ TruckRig TruckRigBuilder::build(const std::string& name, const std::string& tag,
         cyl.setDirection(0);
         cyl.setRadius(rig_.wheelRadius);
         cyl.setHeight(rig_.wheelWidth);
+        cyl.setRoundContact(rig_.roundWheelContact);
         eng::PhysicMaterial tyre;
         tyre.friction = rig_.wheelFriction;
+        tyre.rollingFriction = rig_.wheelRollingFriction;
         cyl.setMaterial(tyre);
         auto& hinge = wheel.addComponent<eng::HingeJoint>();
         hinge.setConnectedBody(&kb);

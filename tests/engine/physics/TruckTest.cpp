@@ -27,8 +27,9 @@ RigidBody& addBody(GameObject& o, float mass) {
 }
 
 // Chassis 1200 kg with wheels of radius 0.6 m and 40 kg as children of the root.
-// With `suspended`, each wheel hangs on a hub (y spring) and a steering knuckle.
-Truck buildTruck(World& w, const Vec3& pos, bool suspended) {
+// With `suspended`, each wheel hangs on a hub (y spring) and a steering knuckle;
+// with `round`, the tyres touch as balls with a little rolling resistance.
+Truck buildTruck(World& w, const Vec3& pos, bool suspended, bool round = false) {
     Truck t;
     GameObject& root = w.createObject("Truck", pos);
     GameObject& body = root.createChild("Body Collider", {0, 0.2f, 0});
@@ -69,7 +70,8 @@ Truck buildTruck(World& w, const Vec3& pos, bool suspended) {
         cyl.setDirection(0);
         cyl.setRadius(0.6f);
         cyl.setHeight(0.5f);
-        cyl.setMaterial({1.0f, 0});
+        cyl.setMaterial({1.0f, 0, round ? 0.01f : 0.0f});
+        cyl.setRoundContact(round);
         RigidBody& wrb = addBody(wheel, 40);
         auto& hinge = wheel.addComponent<HingeJoint>();
         hinge.setAxis({1, 0, 0});
@@ -233,6 +235,53 @@ TEST_F(SideViewTruckTest, HeldInItsPlaneItDrivesAlongItsHeading) {
     EXPECT_NEAR(fwd.z, 0, 1e-3f);  // no yaw
     Vec3 right = t.chassis->rotation() * Vec3::right();
     EXPECT_NEAR(right.y, 0, 1e-3f);  // no roll
+}
+
+// Round tyres on a suspended truck held in the side-view plane: parked it
+// stays parked (balls or round cylinders without rolling resistance creep),
+// and under power it covers the faceted truck's distance.
+TEST_F(SideViewTruckTest, RoundTyresRestWithoutCreepingAndDriveAsFar) {
+    std::vector<Vec3> v;
+    std::vector<uint32_t> idx;
+    for (int i = 0; i <= 100; ++i) {
+        float x = -50 + 5.0f * static_cast<float>(i);
+        v.push_back({x, 0, -8});
+        v.push_back({x, 0, 8});
+    }
+    for (uint32_t i = 0; i < 100; ++i) idx.insert(idx.end(), {2 * i, 2 * i + 1, 2 * i + 2, 2 * i + 1, 2 * i + 3, 2 * i + 2});
+    world.createObject("Flat").addComponent<MeshCollider>().setMesh(std::move(v), std::move(idx));
+    // Balls reach past the tyres' sides into the chassis: as in the race, wheels
+    // and chassis sit on layers that do not touch.
+    constexpr int kChassisLayer = 9, kWheelLayer = 10;
+    physics->ignoreLayerCollision(kWheelLayer, kChassisLayer);
+    auto sideView = [&](float z, bool round) {
+        Truck t = buildTruck(world, {0, 1.2f, z}, true, round);
+        t.chassis->gameObject().setLayer(kChassisLayer);
+        for (RigidBody* w : t.wheels) w->gameObject().setLayer(kWheelLayer);
+        t.chassis->transform().setRotation(Quat::euler(0, 90, 0));
+        using RC = RigidbodyConstraints;
+        t.chassis->setConstraints(RC::FreezePositionZ | RC::FreezeRotationY | RC::FreezeRotationZ);
+        return t;
+    };
+    Truck faceted = sideView(-4, false), round = sideView(4, true);
+    steps(500);  // settle
+    Vec3 start = round.chassis->position();
+    for (int f = 0; f < 1500; ++f) {  // 30 s parked
+        drive(round, 0, 0);
+        drive(faceted, 0, 0);
+        steps(1);
+    }
+    EXPECT_LT(distance(round.chassis->position(), start), 0.01f);
+    EXPECT_LT(round.chassis->velocity().length(), 0.01f);
+    float f0 = faceted.chassis->position().x, r0 = round.chassis->position().x;
+    for (int f = 0; f < 250; ++f) {
+        drive(round, 1000, 1100);
+        drive(faceted, 1000, 1100);
+        steps(1);
+    }
+    float fd = faceted.chassis->position().x - f0, rd = round.chassis->position().x - r0;
+    EXPECT_GT(fd, 35);
+    EXPECT_NEAR(rd, fd, 0.08f * fd);  // the facets cost a few per cent
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, TruckTest, ::testing::Values(false, true),
