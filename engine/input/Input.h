@@ -49,7 +49,9 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-enum class PadButton : uint8_t { A, B, X, Y, Start, Back, LeftShoulder, RightShoulder, Count };
+enum class PadButton : uint8_t {
+    A, B, X, Y, Start, Back, LeftShoulder, RightShoulder, DPadUp, DPadDown, DPadLeft, DPadRight, Count
+};
 
 // Game-controller axis indices for setPadAxis / padAxis. Values are
 // normalised by the feeder (the window): sticks -1..1 with x positive to the

@@ -63,7 +63,23 @@ void Button::releaseAll() {
     pointerCount_ = 0;
     keyHold_ = false;
     scriptHold_ = false;
+    navHold_ = false;
     endHold(was);
+}
+
+void Button::submitDown() {
+    if (!acceptsInput() || navHold_) return;
+    bool was = isPressed();
+    navHold_ = true;
+    takeHold(was);
+}
+
+void Button::submitUp(bool click) {
+    if (!navHold_) return;
+    bool was = isPressed();
+    navHold_ = false;
+    endHold(was);
+    if (click && acceptsInput()) fire(onClick);
 }
 
 bool Button::holdsPointer(int id) const {

@@ -1,7 +1,8 @@
 // A push button: the pedals, menu and popup buttons.
 //
 // A button can be held by several sources at once: any number of pointers
-// (mouse, touches), its hotkeys / game-pad axis, and the script (press()).
+// (mouse, touches), its hotkeys / game-pad axis, the keyboard or controller
+// focus (submit), and the script (press()).
 // onPress fires when the first source takes hold, onRelease when the last
 // one lets go, onClick when a pointer is released over the button, a hotkey
 // is released, or click() is called. Different buttons are held
@@ -34,13 +35,14 @@ public:
     Graphic* targetGraphic = nullptr;    // tinted while held / disabled; null = the own object's Graphic, default null
     Color pressedTint{0.78f, 0.78f, 0.78f, 1};  // multiplied on the graphic while held, default 78 % grey
     Color disabledTint{0.78f, 0.78f, 0.78f, 0.5f}; // multiplied while not interactable, default grey, half alpha
+    bool cancelButton = false;           // Escape / pad B click it when it is the top-most such button shown, default false
 
     void addOnClick(Listener fn) { onClick.push_back(std::move(fn)); }
     void addOnPress(Listener fn) { onPress.push_back(std::move(fn)); }
     void addOnRelease(Listener fn) { onRelease.push_back(std::move(fn)); }
     void removeAllListeners();
 
-    bool isPressed() const { return pointerCount_ > 0 || keyHold_ || scriptHold_; }
+    bool isPressed() const { return pointerCount_ > 0 || keyHold_ || scriptHold_ || navHold_; }
     int pointerHolds() const { return pointerCount_; }
 
     // Script driver and tests: hold / let go as a script source, or click.
@@ -54,6 +56,8 @@ public:
     void pointerDown(int pointerId, Vec2 windowPx) override;
     void pointerUp(int pointerId, Vec2 windowPx, bool over) override;
     void frameInput(const Input& input, bool textFocusElsewhere) override;
+    void submitDown() override;
+    void submitUp(bool click) override;
 
     void lateUpdate() override;  // applies the tint
     void onDisable() override;
@@ -70,6 +74,7 @@ private:
     int pointerCount_ = 0;
     bool keyHold_ = false;
     bool scriptHold_ = false;
+    bool navHold_ = false;
 };
 
 }  // namespace eng

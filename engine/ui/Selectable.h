@@ -4,6 +4,11 @@
 // enabled, interactable Selectable on its own object or an ancestor; the
 // press then stays with that widget until the pointer is released.
 // Pointer ids: -1 is the mouse, others are touch finger ids.
+//
+// Keyboard and game-controller focus (see UiSystem): widgets marked
+// `navigable` can take the focus; the focused one is pressed with Enter,
+// Space or pad A (submitDown when the key goes down, submitUp when it comes
+// back up).
 #pragma once
 
 #include "engine/core/Math.h"
@@ -17,6 +22,7 @@ class RectTransform;
 class Selectable : public Component {
 public:
     bool interactable = true;  // takes input; false ignores presses and releases held ones, default true
+    bool navigable = false;    // reachable by keyboard / game-controller focus, default false
 
     // Whether the widget takes input now (active, enabled and interactable).
     bool acceptsInput() const { return interactable && isActiveAndEnabled(); }
@@ -30,6 +36,10 @@ public:
     virtual void pointerCancel(int pointerId) { pointerUp(pointerId, {}, false); }
     // Once per frame with the frame's input (hotkeys, typing).
     virtual void frameInput(const Input& /*input*/, bool /*textFocusElsewhere*/) {}
+    // The focused widget's submit key went down / came up; `click`: it came
+    // up while the widget still had the focus and took input.
+    virtual void submitDown() {}
+    virtual void submitUp(bool /*click*/) {}
 
     void onEnable() override;
     void onDisable() override;

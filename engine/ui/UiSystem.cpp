@@ -52,6 +52,8 @@ void UiSystem::removeSelectable(Selectable& s) {
         s.pointerCancel(cap.pointerId);
     }
     if (focused_ == static_cast<Component*>(&s)) focused_ = nullptr;
+    if (navFocus_ == &s) navFocus_ = nullptr;
+    if (submitting_ == &s) submitting_ = nullptr;
     hits_.clear();  // refilled at the next layout pass
 }
 
@@ -204,6 +206,7 @@ void UiSystem::pass(World& world, UiDrawList* list) {
     sortCanvases();
     hits_.clear();
     for (size_t i = 0; i < canvases_.size(); ++i) visitCanvas(*canvases_[i], list);
+    if (list) emitFocusRing(*list);
 }
 
 void UiSystem::layoutNow(World& world) { pass(world, nullptr); }
@@ -255,7 +258,9 @@ void UiSystem::pointerDown(int id, Vec2 p) {
     if (capture(id)) pointerUp(id, p, true);  // its release was missed
     Selectable* target = hitTest(p);
     if (focused_ && target != static_cast<Selectable*>(focused_)) setFocus(nullptr);
+    ringShown_ = false;
     if (!target) return;
+    if (target->navigable) navFocus_ = target;
     Capture* slot = nullptr;
     for (Capture& cap : captures_)
         if (!cap.active) {
@@ -323,6 +328,10 @@ void UiSystem::frameBegin(World& world) {
 
 void UiSystem::afterUpdate(World& world) {
     drawNow(world);
+    // Focus keys are read after the frame's hooks: a key fed at any point of
+    // the frame (the window before it, a script driver during its start) is
+    // seen exactly once, and the layout of this frame decides where it goes.
+    if (const Input* input = world.findSystem<Input>()) navigate(*input);
     // The renderer drawing before us means the widgets show one frame late.
     if (renderer_ && renderer_->stats().frames > framesAtBegin_ && !lateOrderLogged_) {
         lateOrderLogged_ = true;

@@ -20,6 +20,21 @@
 // but the focused InputField ends its edit. The mouse is ignored while
 // fingers are down (the window echoes the first finger as the mouse).
 //
+// Keyboard and game-controller focus: Selectables marked `navigable` that a
+// tap at their centre would reach (so a popup's backdrop keeps the focus in
+// the popup) can hold the focus. Arrow keys, the d-pad and the left stick
+// move it to the nearest such widget in that direction; Tab / Shift+Tab step
+// through them in reading order (top to bottom, left to right, wrapping).
+// The first move when nothing is focused focuses the first in reading order.
+// Enter, Space and pad A press the focused widget (it clicks on release);
+// Escape and pad B click the top-most shown Button marked `cancelButton`.
+// The focused widget gets a ring drawn over everything once keys or the pad
+// were used; a pointer press hides the ring (and moves the focus to what it
+// pressed). While the ring shows and the focused widget goes away (a screen
+// change), the focus moves to the first widget in reading order. Nothing of
+// this runs while an InputField is being edited. Focus keys are handled in
+// afterUpdate, so a key fed anywhere in a frame counts once.
+//
 //   world.emplaceSystem<Input>();
 //   world.emplaceSystem<UiSystem>();      // before the renderer
 //   world.emplaceSystem<NullRenderer>();
@@ -50,6 +65,9 @@ public:
     static constexpr Vec2 kHeadlessViewport{1280, 720};
     static constexpr int kMaxPointers = 16;
 
+    Color focusRingColor{1.0f, 0.85f, 0.15f, 1};  // colour of the focus ring, default amber
+    float focusRingWidth = 5;                     // window pixels, ring thickness, default 5
+
     // ---- registration (components call these from onEnable / onDisable) ----
     void addCanvas(Canvas& c);
     void removeCanvas(Canvas& c);
@@ -60,6 +78,12 @@ public:
     Vec2 viewportSize() const { return viewport_; }
     InputField* focusedField() const { return focused_; }
     void setFocus(InputField* field);  // ends the previous field's edit
+    // Keyboard / controller focus (null when none) and whether its ring shows.
+    Selectable* navigationFocus() const { return navFocus_; }
+    void setNavigationFocus(Selectable* s, bool showRing = true);
+    bool focusRingShown() const { return ringShown_ && navFocus_; }
+    // The widgets that can take the focus now, in reading order.
+    const std::vector<Selectable*>& navigationCandidates();
     // The widget the pointer's press went to (null when none).
     Selectable* pressedBy(int pointerId) const;
     // The Selectable that a press at this window point would go to (null = none / blocked).
@@ -121,12 +145,25 @@ private:
     void pointerUp(int id, Vec2 p, bool canceled);
     Capture* capture(int id);
     Selectable* handlerFor(Component& hit, bool& disabledWidget) const;
+    // Focus navigation (UiNavigation.cpp).
+    void navigate(const Input& input);
+    bool navigableNow(Selectable* s) const;
+    Selectable* navStep(Vec2 dir);
+    Selectable* navTab(int step);
+    void navCancel();
+    void emitFocusRing(UiDrawList& list);
 
     std::vector<Canvas*> canvases_;
     std::vector<Selectable*> selectables_;
     std::vector<HitEntry> hits_;  // draw order of the last pass
     std::array<Capture, kMaxPointers> captures_{};
     InputField* focused_ = nullptr;
+    Selectable* navFocus_ = nullptr;
+    Selectable* submitting_ = nullptr;  // pressed with a submit key, waiting for its release
+    bool ringShown_ = false;
+    int stickDir_ = -1;                 // direction the stick points (0..3), -1 = centred
+    std::array<bool, 6> padWas_{};      // d-pad up, down, left, right, A, B last frame
+    std::vector<Selectable*> navScratch_;
     Vec2 viewport_ = kHeadlessViewport;
     Renderer* renderer_ = nullptr;
     UiDrawList* drawList_ = nullptr;

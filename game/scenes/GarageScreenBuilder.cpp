@@ -81,7 +81,8 @@ void GarageScreenBuilder::buildSelection(eng::GameObject& canvas) {
     eng::GameObject& screen = rt.gameObject();
     UIManager* u = &uim_;
     MenuKit::button(screen, "GarageBackButton", {{60, -46}, {84, 64}, kTopLeft}, "<", kBlue, [u] { u->Back(); },
-                    MenuSound::Slide, 44);
+                    MenuSound::Slide, 44)
+        .button->cancelButton = true;
     UiKit::label(screen, "Title", {{250, -46}, {280, 60}, kTopLeft}, "GARAGE", 44, kGold);
     auto& name = UiKit::label(screen, "TruckName", {{-120, -120}, {700, 60}, kTop}, "", 46);
     auto& follow = name.gameObject().addComponent<TruckNameLabel>();
@@ -115,7 +116,8 @@ void GarageScreenBuilder::buildPopup(eng::GameObject& screen) {
     UiKit::label(win, "Title", {{0, -42}, {600, 50}, kTop}, "UNLOCK THIS TRUCK", 38, kGold);
     UIManager* u = &uim_;
     MenuKit::button(win, "PopupCloseButton", {{-40, -40}, {56, 56}, {1, 1}}, "X", kRed,
-                    [u] { u->watchavideopopupDisable(); }, MenuSound::Tap, 30);
+                    [u] { u->watchavideopopupDisable(); }, MenuSound::Tap, 30)
+        .button->cancelButton = true;
     eng::Image& plain = UiKit::image(win, "SelectedCarImage", {{0, 70}, {380, 210}, kCentre}, nullptr);
     plain.preserveAspect = true;
     eng::Image& dark = UiKit::image(win, "DarkImage", {{0, 70}, {380, 210}, kCentre}, nullptr, {0.05f, 0.05f, 0.08f, 0.92f});
@@ -143,7 +145,8 @@ void GarageScreenBuilder::buildPopup(eng::GameObject& screen) {
     eng::GameObject& unlocked = unlockedRt.gameObject();
     UiKit::label(unlocked, "UnlockedText", {{0, 130}, {640, 50}, kBottom}, "TRUCK UNLOCKED!", 40, {0.5f, 1, 0.6f});
     MenuKit::button(unlocked, "PopupOkButton", {{0, 62}, {240, 76}, kBottom}, "OK", kGreen,
-                    [u] { u->watchavideopopupDisable(); }, MenuSound::Tap, 34);
+                    [u] { u->watchavideopopupDisable(); }, MenuSound::Tap, 34)
+        .button->cancelButton = true;
     uim_.Lockedsetup = &locked;
     uim_.Unlockedsetup = &unlocked;
     uim_.WatchavideoPoup = &popup;
@@ -156,7 +159,8 @@ void GarageScreenBuilder::buildUpgrade(eng::GameObject& canvas) {
     eng::GameObject& screen = rt.gameObject();
     UIManager* u = &uim_;
     MenuKit::button(screen, "UpgradeBackButton", {{60, -46}, {84, 64}, kTopLeft}, "<", kBlue, [u] { u->Back(); },
-                    MenuSound::Slide, 44);
+                    MenuSound::Slide, 44)
+        .button->cancelButton = true;
     UiKit::label(screen, "Title", {{260, -46}, {300, 60}, kTopLeft}, "UPGRADES", 44, kGold);
     eng::GameObject& panel = UiKit::panel(screen, "UpgradePanel", {{310, -20}, {560, 540}, kLeft}, kShade);
     panel.getComponent<eng::Image>()->raycastTarget = false;

@@ -58,6 +58,7 @@ MenuButton MenuKit::button(eng::GameObject& parent, const std::string& name, con
                            float fontSize, bool intro) {
     MenuButton m;
     m.button = &UiKit::button(parent, name, box, caption, color, std::move(onClick), fontSize);
+    m.button->navigable = true;
     m.animator = &animate(m.button->gameObject(), intro);
     eng::Animator* a = m.animator;
     m.button->addOnPress([a, sound] {

@@ -131,6 +131,7 @@ void MenuSceneBuilder::buildMainMenu(eng::GameObject& canvas, UIManager& uim) {
     uim.play_Btn = play.animator;
     eng::Button& privacy = UiKit::button(side, "PrivacyButton", {{0, 40}, {260, 40}, kBottom}, "Privacy policy",
                                          {0, 0, 0, 0.01f}, [u] { u->privacyPolicy(); }, 22);
+    privacy.navigable = true;
     MenuKit::animate(privacy.gameObject(), false);
     privacy.addOnPress([] { MenuKit::play(MenuSound::Tap); });
     int shown = world_.prefs().getInt("SelectedCar");

@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Animator.h"
 #include "game/audio/SoundManager.h"
 #include "game/garage/RatingPrompt.h"
@@ -205,5 +206,37 @@ TEST(MenuFlow, BackGoesFromUpgradesToTheGarageToTheMainMenuAndNoFurther) {
     f.uim().Back();
     EXPECT_EQ(f.uim().openScreen(), UIManager::kMainMenu);
     f.uim().Back();
+    EXPECT_EQ(f.uim().openScreen(), UIManager::kMainMenu);
+}
+
+TEST(MenuFlow, AGameControllerWalksTheMenuAndBBacksOut) {
+    GarageFixture f;
+    f.begin();
+    f.runSeconds(8 + 3.7);  // loading screen, then the main menu's reveal
+    auto& in = f.world.get<eng::Input>();
+    auto tap = [&](eng::PadButton b) {
+        in.setPadButton(b, true);
+        f.h.run(1);
+        in.setPadButton(b, false);
+        f.h.run(1);
+    };
+    tap(eng::PadButton::DPadDown);  // takes the focus: FREE COINS
+    tap(eng::PadButton::DPadDown);  // GARAGE
+    auto& ui = f.world.get<eng::UiSystem>();
+    ASSERT_NE(ui.navigationFocus(), nullptr);
+    EXPECT_EQ(ui.navigationFocus()->gameObject().name(), "GarageButton");
+    tap(eng::PadButton::A);
+    f.h.run(1);
+    ASSERT_EQ(f.uim().openScreen(), UIManager::kCarSelection);
+    EXPECT_TRUE(ui.focusRingShown()) << "the focus moves onto the garage at once";
+    f.uim().UpgradeCar();
+    f.h.run(1);
+    tap(eng::PadButton::B);
+    f.h.run(1);
+    EXPECT_EQ(f.uim().openScreen(), UIManager::kCarSelection);
+    tap(eng::PadButton::B);
+    f.h.run(1);
+    EXPECT_EQ(f.uim().openScreen(), UIManager::kMainMenu);
+    tap(eng::PadButton::B);
     EXPECT_EQ(f.uim().openScreen(), UIManager::kMainMenu);
 }
