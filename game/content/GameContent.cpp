@@ -6,6 +6,7 @@ GameContent loadGameContent(const std::string& contentDir) {
     GameContent c;
     std::string dir = contentDir.empty() ? std::string(".") : contentDir;
     c.settings = td::GameSettings::load(dir + "/settings.json");
+    c.balance = td::BalanceSettings::load(dir + "/balance.json");
     c.ghost = td::GhostSettings::load(dir + "/ghost.json");
     c.deployment = td::DeploymentSettings::load(dir + "/deployment.json");
     c.trucks = td::TruckCatalog::load(dir + "/trucks.json");

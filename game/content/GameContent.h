@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "game/content/BalanceSettings.h"
 #include "game/content/DeploymentSettings.h"
 #include "game/content/GameSettings.h"
 #include "game/content/GhostSettings.h"
@@ -17,11 +18,12 @@ struct GameContent {
     td::LevelCatalog levels = td::LevelCatalog::builtIn();
     td::OpponentProfiles opponents = td::OpponentProfiles::builtIn();
     td::GameSettings settings;
+    td::BalanceSettings balance;        // the balance report and its player models (balance.json)
     td::GhostSettings ghost;            // the best-run ghost (ghost.json)
     td::DeploymentSettings deployment;  // addresses and ad identifiers (deployment.json, --deploy)
     td::PresentationSettings presentation;  // name boxes, signs, display trucks, skid marks, smoke, engine sound
 };
 
-// Reads settings.json, ghost.json, deployment.json, trucks.json, levels.json,
-// opponents.json and presentation.json from `contentDir`.
+// Reads settings.json, ghost.json, balance.json, deployment.json, trucks.json,
+// levels.json, opponents.json and presentation.json from `contentDir`.
 GameContent loadGameContent(const std::string& contentDir);

@@ -1,0 +1,215 @@
+// balance: races every level with every truck at chosen upgrade levels,
+// headless, in parallel worker processes, writes one CSV row per race and
+// draws the report (see the README, "Balance report").
+//
+//   balance [--levels 0,1,...] [--trucks 0,39] [--upgrades 0.1,0.5,1]
+//           [--drivers autopilot,careful,median] [--seeds N] [--workers N]
+//           [--out DIR] [--content DIR] [--report-only]
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "tools/balance/BalanceRace.h"
+#include "tools/balance/BalanceReport.h"
+
+namespace {
+
+volatile sig_atomic_t gInterrupted = 0;
+void onInterrupt(int) { gInterrupted = 1; }
+
+struct Options {
+    std::vector<int> levels, trucks;  // empty: all
+    std::vector<float> upgrades;      // empty: content's list
+    std::vector<balance::Driver> drivers{balance::Driver::Autopilot, balance::Driver::Careful, balance::Driver::Median};
+    int seeds = 0;                    // 0: content's count
+    int workers = 0;                  // 0: one per core
+    std::string out = "balance-report";
+    std::string content = TRUCKDUEL_CONTENT_DIR;
+    bool reportOnly = false;
+};
+
+template <class T>
+bool parseList(const char* s, std::vector<T>& out) {
+    out.clear();
+    std::string item;
+    for (const char* p = s;; ++p) {
+        if (*p == ',' || *p == '\0') {
+            try {
+                size_t used = 0;
+                if constexpr (std::is_integral_v<T>) out.push_back(static_cast<T>(std::stoi(item, &used)));
+                else out.push_back(static_cast<T>(std::stod(item, &used)));
+                if (used != item.size()) return false;
+            } catch (...) {
+                return false;
+            }
+            item.clear();
+            if (*p == '\0') break;
+        } else {
+            item += *p;
+        }
+    }
+    return !out.empty();
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: balance [--levels L,..] [--trucks T,..] [--upgrades U,..] [--drivers D,..] [--seeds N]\n"
+                 "               [--workers N] [--out DIR] [--content DIR] [--report-only]\n"
+                 "  drivers: autopilot, careful, median; defaults from content/balance.json\n");
+    return 2;
+}
+
+bool parseOptions(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+        bool ok = v != nullptr;
+        if (a == "--report-only") { o.reportOnly = true; continue; }
+        if (!ok) return false;
+        ++i;
+        if (a == "--levels") ok = parseList(v, o.levels);
+        else if (a == "--trucks") ok = parseList(v, o.trucks);
+        else if (a == "--upgrades") ok = parseList(v, o.upgrades);
+        else if (a == "--seeds") ok = (o.seeds = std::atoi(v)) > 0;
+        else if (a == "--workers") ok = (o.workers = std::atoi(v)) > 0;
+        else if (a == "--out") o.out = v;
+        else if (a == "--content") o.content = v;
+        else if (a == "--drivers") {
+            o.drivers.clear();
+            std::string s = v;
+            for (size_t start = 0; start <= s.size();) {
+                size_t end = s.find(',', start);
+                if (end == std::string::npos) end = s.size();
+                balance::Driver d;
+                if (!balance::parseDriver(s.substr(start, end - start), d)) return false;
+                o.drivers.push_back(d);
+                start = end + 1;
+            }
+        } else ok = false;
+        if (!ok) return false;
+    }
+    // The folder's name goes into the plot script: keep it to plain path characters.
+    return o.out.find_first_of("'\"\n\\`$") == std::string::npos;
+}
+
+std::vector<balance::RaceJob> makeJobs(const Options& o, const GameContent& c) {
+    std::vector<balance::RaceJob> jobs;
+    for (balance::Driver d : o.drivers)
+        for (int level : o.levels)
+            for (int truck : o.trucks)
+                for (float u : o.upgrades)
+                    for (int s = 1; s <= o.seeds; ++s)
+                        jobs.push_back({level, truck, u, d, static_cast<uint64_t>(s)});
+    (void)c;
+    return jobs;
+}
+
+// A bar redrawn in place on a terminal; a line per tenth elsewhere (logs, CI).
+void progress(size_t done, size_t total, double seconds) {
+    static const bool tty = isatty(STDERR_FILENO);
+    if (!tty && done != total && (total < 10 || done % (total / 10) != 0)) return;
+    const double rate = seconds > 0 ? done / seconds : 0;
+    const double left = rate > 0 ? (total - done) / rate : 0;
+    const int width = 30, filled = total ? static_cast<int>(width * done / total) : width;
+    std::fprintf(stderr, "%s[%.*s%.*s] %zu/%zu races  %.1f races/s  %d:%02d left%s", tty ? "\r" : "", filled,
+                 "##############################", width - filled, "..............................", done, total,
+                 rate, static_cast<int>(left) / 60, static_cast<int>(left) % 60, tty ? " " : "\n");
+}
+
+// Worker `k` of `n` runs every n-th job and writes its rows to `fd`, one line each.
+[[noreturn]] void worker(const GameContent& content, const std::vector<balance::RaceJob>& jobs, size_t k, size_t n,
+                         int fd) {
+    signal(SIGINT, SIG_DFL);
+    eng::Log::setQuiet(true);
+    for (size_t i = k; i < jobs.size(); i += n) {
+        const std::string line = balance::runRace(content, jobs[i], content.balance.raceSeconds).csv() + "\n";
+        if (write(fd, line.data(), line.size()) < 0) break;  // a short line is written whole (PIPE_BUF)
+    }
+    _exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parseOptions(argc, argv, o)) return usage();
+    GameContent content = loadGameContent(o.content);
+    if (!content.balance.enabled) {
+        std::fprintf(stderr, "balance: switched off in %s/balance.json (\"enabled\": false)\n", o.content.c_str());
+        return 1;
+    }
+    if (o.levels.empty()) for (int i = 0; i < content.levels.count(); ++i) o.levels.push_back(i);
+    if (o.trucks.empty()) for (int i = 0; i < content.trucks.count(); ++i) o.trucks.push_back(i);
+    if (o.upgrades.empty()) o.upgrades = content.balance.upgradeLevels;
+    if (o.seeds == 0) o.seeds = content.balance.seeds;
+    for (int l : o.levels) if (l < 0 || l >= content.levels.count()) return usage();
+    for (int t : o.trucks) if (t < 0 || t >= content.trucks.count()) return usage();
+    std::filesystem::create_directories(o.out);
+    const std::string csvPath = o.out + "/races.csv";
+
+    if (!o.reportOnly) {
+        const std::vector<balance::RaceJob> jobs = makeJobs(o, content);
+        const size_t n = std::min<size_t>(jobs.size(), o.workers > 0 ? o.workers : std::max(1u, std::thread::hardware_concurrency()));
+        std::ofstream csv(csvPath, std::ios::trunc);
+        csv << balance::RaceRow::csvHeader() << '\n' << std::flush;
+        int pipeFd[2];
+        if (pipe(pipeFd) != 0) return 1;
+        std::vector<pid_t> pids;
+        for (size_t k = 0; k < n; ++k) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                close(pipeFd[0]);
+                worker(content, jobs, k, n, pipeFd[1]);
+            }
+            if (pid > 0) pids.push_back(pid);
+        }
+        close(pipeFd[1]);
+        struct sigaction sa{};
+        sa.sa_handler = onInterrupt;
+        sigaction(SIGINT, &sa, nullptr);
+        const auto t0 = std::chrono::steady_clock::now();
+        size_t done = 0;
+        std::string pending;
+        char buf[4096];
+        while (true) {
+            pollfd p{pipeFd[0], POLLIN, 0};
+            if (gInterrupted) break;
+            if (poll(&p, 1, 200) <= 0) continue;
+            const ssize_t got = read(pipeFd[0], buf, sizeof buf);
+            if (got <= 0) break;  // every worker has finished
+            pending.append(buf, static_cast<size_t>(got));
+            for (size_t nl; (nl = pending.find('\n')) != std::string::npos;) {
+                csv << pending.substr(0, nl + 1) << std::flush;  // each row is on disk as soon as it arrives
+                pending.erase(0, nl + 1);
+                ++done;
+            }
+            progress(done, jobs.size(),
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        }
+        if (gInterrupted)
+            for (pid_t pid : pids) kill(pid, SIGTERM);
+        for (pid_t pid : pids) waitpid(pid, nullptr, 0);
+        if (isatty(STDERR_FILENO)) std::fprintf(stderr, "\n");
+        if (gInterrupted) {
+            std::fprintf(stderr, "balance: interrupted; %zu rows kept in %s\n", done, csvPath.c_str());
+            return 130;
+        }
+    }
+
+    balance::ReportFiles files;
+    if (!balance::writeReport(balance::readRows(csvPath), o.out, files)) return 1;
+    std::printf("balance: %s\n", files.html.c_str());
+    return 0;
+}
