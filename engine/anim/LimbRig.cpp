@@ -20,14 +20,28 @@ void LimbRig::restore(Transform* t, Saved& s) {
 
 void LimbRig::remember(Transform* t, Saved& s) { s.version = t->version(); }
 
+void LimbRig::awake() {
+    if (animator) animator->onAnimatorIK.insert(animator->onAnimatorIK.begin(), [this](Animator&) { restorePose(); });
+}
+
+void LimbRig::restorePose() {
+    for (size_t i = 0; i < kLimbs; ++i) {
+        LimbChain& c = limbs[i];
+        if (!c.valid()) continue;
+        restore(c.upper, saved_[i][0]);
+        restore(c.lower, saved_[i][1]);
+        restore(c.end, saved_[i][2]);
+    }
+}
+
 void LimbRig::applyGoals() {
     solved_ = 0;
     if (!animator || !animator->isActiveAndEnabled()) return;
+    restorePose();
     for (size_t i = 0; i < kLimbs; ++i) {
         LimbChain& c = limbs[i];
         if (!c.valid()) continue;
         Transform* bones[3] = {c.upper, c.lower, c.end};
-        for (int k = 0; k < 3; ++k) restore(bones[k], saved_[i][k]);
         AvatarGoal g = static_cast<AvatarGoal>(i);
         LimbGoal goal{animator->ikPosition(g), animator->ikRotation(g), animator->ikPositionWeight(g),
                       animator->ikRotationWeight(g)};

@@ -3,8 +3,8 @@
 // every update() hook, the animators' ticks and their onAnimatorIK callbacks).
 //
 // Bones the animation does not key keep no trace of the last frame's goals:
-// before solving, each bone that nothing else turned since the rig did is put
-// back to its pose from before the goals.
+// after the animation pass (and again before solving), each bone that nothing
+// else turned since the rig did is put back to its pose from before the goals.
 //
 //   auto& rig = rider.addComponent<LimbRig>();
 //   rig.animator = &animator;
@@ -32,6 +32,12 @@ public:
     // Number of limbs posed by the last applyGoals().
     int limbsSolved() const { return solved_; }
 
+    // Puts back the pose from before the last goals (bones nothing else turned
+    // since). Runs first among the animator's onAnimatorIK callbacks, so
+    // goal-setters see the animated pose; applyGoals() does it too.
+    void restorePose();
+
+    void awake() override;
     void lateUpdate() override { applyGoals(); }
     void remapReferences(const RefMap& map) override;
 

@@ -75,7 +75,7 @@ AppOptions AppOptions::parse(int argc, const char* const* argv) {
 std::string AppOptions::usage() {
     return "usage: truckduel [options]\n"
            "  --headless          no window, GPU or audio device (null back-ends)\n"
-           "  --scene N           start in scene N (0 loader, 1 menu, 2 race), default 0\n"
+           "  --scene N           start in scene N (0 loader, 1 menu, 2 race, 3 bike park), default 0\n"
            "  --frames N          run N frames, then exit\n"
            "  --seconds S         run S seconds of game time, then exit\n"
            "  --frame-dt S        fixed frame time of headless runs, default 0.016667\n"

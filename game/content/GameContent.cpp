@@ -13,6 +13,7 @@ GameContent loadGameContent(const std::string& contentDir) {
     c.levels = td::LevelCatalog::load(dir + "/levels.json", c.settings.layout.maxSlope);
     c.opponents = td::OpponentProfiles::load(dir + "/opponents.json");
     c.presentation = td::PresentationSettings::load(dir + "/presentation.json", c.levels.count());
+    c.bikePark = td::BikeParkSettings::load(dir + "/bikepark.json");
     eng::Log::info("content: " + std::to_string(c.trucks.count()) + " trucks, " + std::to_string(c.levels.count()) +
                    " levels, " + std::to_string(c.opponents.profiles().size()) + " rivals");
     return c;

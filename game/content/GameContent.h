@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/content/BalanceSettings.h"
+#include "game/content/BikeParkSettings.h"
 #include "game/content/DeploymentSettings.h"
 #include "game/content/GameSettings.h"
 #include "game/content/GhostSettings.h"
@@ -22,8 +23,9 @@ struct GameContent {
     td::GhostSettings ghost;            // the best-run ghost (ghost.json)
     td::DeploymentSettings deployment;  // addresses and ad identifiers (deployment.json, --deploy)
     td::PresentationSettings presentation;  // name boxes, signs, display trucks, skid marks, smoke, engine sound
+    td::BikeParkSettings bikePark = td::BikeParkSettings::builtIn();  // the bike park (bikepark.json)
 };
 
 // Reads settings.json, ghost.json, balance.json, deployment.json, trucks.json,
-// levels.json, opponents.json and presentation.json from `contentDir`.
+// levels.json, opponents.json, presentation.json and bikepark.json from `contentDir`.
 GameContent loadGameContent(const std::string& contentDir);

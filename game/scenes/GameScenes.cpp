@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "game/scenes/BikeParkAssets.h"
+#include "game/scenes/BikeParkSceneBuilder.h"
 #include "game/scenes/LoaderSceneBuilder.h"
 #include "game/scenes/MenuSceneBuilder.h"
 #include "game/scenes/RaceAssets.h"
@@ -17,6 +19,7 @@ struct SceneData {
     GameContent content;
     std::unique_ptr<td::RaceAssets> assets;
     std::vector<eng::TexturePtr> truckPictures;
+    std::unique_ptr<td::BikeParkAssets> bikeAssets;
 
     const td::RaceAssets& raceAssets() {
         if (!assets) assets = std::make_unique<td::RaceAssets>(td::RaceAssets::paint(content.opponents));
@@ -27,6 +30,10 @@ struct SceneData {
         if (truckPictures.empty())
             truckPictures = td::TruckPictures::painted(content.trucks, g.pictureWidth, g.pictureHeight);
         return truckPictures;
+    }
+    const td::BikeParkAssets& bikeParkAssets() {
+        if (!bikeAssets) bikeAssets = std::make_unique<td::BikeParkAssets>(td::BikeParkAssets::make(content.bikePark));
+        return *bikeAssets;
     }
 };
 
@@ -39,5 +46,8 @@ void registerGameScenes(eng::World& world, const GameContent& content) {
     world.registerScene(1, "MainMenuScene", [data](eng::World& w) { td::MenuSceneBuilder(w, data->content, data->pictures()).build(); });
     world.registerScene(2, "GameScene", [data](eng::World& w) {
         td::RaceSceneBuilder(w, data->content, data->raceAssets()).build();
+    });
+    world.registerScene(3, "BikePark", [data](eng::World& w) {
+        td::BikeParkSceneBuilder(w, data->content.bikePark, data->content.settings.physics, data->bikeParkAssets()).build();
     });
 }

@@ -1,5 +1,6 @@
-// Registers the game's three scenes with the World by build index:
-// 0 the loader scene, 1 "MainMenuScene", 2 the race scene. The content is
+// Registers the game's scenes with the World by build index:
+// 0 the loader scene, 1 "MainMenuScene", 2 the race scene, 3 "BikePark"
+// (the motorbike, see BikeParkSceneBuilder.h for its object names). The content is
 // kept by the registration, so the caller's copy may go.
 //
 // Objects scripts and tests find by name (paths from the root "Canvas"):

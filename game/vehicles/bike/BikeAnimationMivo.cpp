@@ -1,0 +1,157 @@
+#include "game/vehicles/bike/BikeAnimationMivo.h"
+
+#include <vector>
+
+#include "engine/anim/Humanoid.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Animator.h"
+#include "game/vehicles/bike/BikeControlMivo.h"
+#include "game/vehicles/bike/BikeMath.h"
+
+namespace td {
+
+using namespace bikemath;
+
+void BikeAnimationMivo::remapReferences(const eng::RefMap& map) {
+    map.remap(animator);
+    map.remap(IKPoints.rightHand);
+    map.remap(IKPoints.leftHand);
+    map.remap(IKPoints.rightFoot);
+    map.remap(IKPoints.leftFoot);
+    map.remap(myBike);
+    map.remap(player);
+    map.remap(eventPoint);
+    map.remap(crashSound);
+}
+
+void BikeAnimationMivo::awake() {
+    BikeScript = myBike ? myBike->getComponent<BikeControlMivo>() : nullptr;
+    bikeRigidbody = myBike ? myBike->getComponent<eng::RigidBody>() : nullptr;
+    if (!player || !BikeScript || !bikeRigidbody || !eventPoint) {
+        eng::Log::error("rider " + gameObject().name() + ": no rider, bike or sensor point; the rider is skipped");
+        return;
+    }
+    animator = player->getComponentInChildren<eng::Animator>(true);
+    if (animator) animator->onAnimatorIK.push_back([this](eng::Animator&) { OnAnimatorIK(); });
+    myPosition = player->transform().localPosition();
+    myRotation = player->transform().localRotation();
+    DisableRagdoll(true);
+    ready_ = true;
+}
+
+void BikeAnimationMivo::DisableRagdoll(bool active) {
+    std::vector<eng::RigidBody*> bodies;
+    std::vector<eng::Collider*> colliders;
+    player->getComponentsInChildren(bodies, true);
+    player->getComponentsInChildren(colliders, true);
+    for (eng::RigidBody* rb : bodies) rb->setIsKinematic(!active);
+    for (eng::Collider* c : colliders) c->setEnabled(active);
+    ragdollOn_ = active;
+}
+
+void BikeAnimationMivo::fall() {
+    if (player->transform().parent()) {
+        if (crashSound) crashSound->play();
+        player->transform().setParent(nullptr, true);
+    }
+    DisableRagdoll(true);
+    // The rider leaves the bike with the bike's own speed.
+    std::vector<eng::RigidBody*> bodies;
+    player->getComponentsInChildren(bodies, true);
+    for (eng::RigidBody* rb : bodies) rb->setVelocity(bikeRigidbody->velocity());
+    if (animator) animator->setEnabled(false);
+    BikeScript->crash = true;
+    timer = RestTime;
+}
+
+void BikeAnimationMivo::sense() {
+    auto* physics = world().findSystem<eng::PhysicsWorld>();
+    if (!physics) return;
+    eng::Transform& ep = eventPoint->transform();
+    eng::Vec3 dir = BikeScript->grounded ? ep.forward() : ep.transformDirection({0, -0.25f, 1});
+    eng::RaycastHit hit;
+    if (!physics->raycast(ep.position(), dir, hit, kSensorLength)) return;
+    if (BikeScript->speed <= kCrashSpeed) return;
+    if (hit.collider->transform().root() == transform().root()) return;
+    fall();
+}
+
+void BikeAnimationMivo::seat() {
+    const bool wasFallen = ragdollOn_;
+    if (animator && !animator->enabled()) animator->setEnabled(true);
+    DisableRagdoll(false);
+    eng::GameObject* body = BikeScript->bikeSetting.MainBody;
+    eng::Transform* seatParent = body ? &body->transform() : &myBike->transform();
+    if (player->transform().parent() != seatParent) player->transform().setParent(seatParent, false);
+    if (wasFallen)
+        if (auto* rig = player->getComponent<eng::HumanoidRig>()) rig->restoreRestPose();
+    player->transform().setLocalPosition(myPosition);
+    player->transform().setLocalRotation(myRotation);
+    if (BikeScript->crash) {
+        bikeRigidbody->addForce({0, 10000, 0});
+        bikeRigidbody->setRotation(eng::Quat::euler(0, transform().eulerAngles().y, 0));
+        BikeScript->crash = false;
+    }
+}
+
+void BikeAnimationMivo::update() {
+    if (!ready_) return;
+    const float dt = world().time().deltaTime;
+    timer = MoveToward(timer, 0, dt);
+    sense();
+    if (timer == 0) seat();
+    if (!animator || !animator->enabled()) return;
+    const BikeControlMivo& b = *BikeScript;
+    if (b.speed > kCrashSpeed && grounded)
+        steer = b.steer;
+    else
+        steer = MoveToward(steer, 0, dt * 10);
+    if (b.grounded) {
+        groundedTime = 2;
+        grounded = true;
+    } else {
+        groundedTime = MoveToward(groundedTime, 0, dt * 10);
+        if (groundedTime == 0) grounded = false;
+    }
+    speed = b.currentGear <= 0 && b.Backward ? -b.speed : b.speed;
+    animator->setFloat("speed", speed);
+    animator->setFloat("right", steer);
+    animator->setBool("grounded", grounded);
+}
+
+void BikeAnimationMivo::OnAnimatorIK() {
+    if (!animator || !animator->enabled()) return;
+    using G = eng::AvatarGoal;
+    if (!ikActive) {
+        animator->setIKPositionWeight(G::RightHand, 0);
+        animator->setIKRotationWeight(G::RightHand, 0);
+        return;
+    }
+    // A limb left unpinned this frame keeps its animated pose: its goal is where it is.
+    auto* rig = player->getComponent<eng::HumanoidRig>();
+    for (G g : {G::LeftFoot, G::RightFoot, G::LeftHand, G::RightHand}) {
+        animator->setIKPositionWeight(g, 1);
+        animator->setIKRotationWeight(g, 1);
+        if (eng::Transform* end = rig ? rig->chain(g).end : nullptr) {
+            animator->setIKPosition(g, end->position());
+            animator->setIKRotation(g, end->rotation());
+        }
+    }
+    auto pin = [&](G g, eng::GameObject* point) {
+        if (!point) return;
+        animator->setIKPosition(g, point->transform().position());
+        animator->setIKRotation(g, point->transform().rotation());
+    };
+    pin(G::LeftHand, IKPoints.leftHand);
+    if (speed <= -1) return;
+    pin(G::RightHand, IKPoints.rightHand);
+    pin(G::RightFoot, IKPoints.rightFoot);
+    if (BikeScript->speed > 30) pin(G::LeftFoot, IKPoints.leftFoot);
+}
+
+}  // namespace td
