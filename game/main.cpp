@@ -2,12 +2,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/ads/TestAdService.h"
 #include "engine/app/AppRunner.h"
 #include "engine/app/SampleScene.h"
 #include "game/content/GameContent.h"
 #include "game/race/AutoPilot.h"
 #include "game/race/GameControllerScript.h"
 #include "game/scenes/GameScenes.h"
+#include "game/state/GameLoader.h"
+#include "engine/script/ScriptDriver.h"
 
 namespace {
 
@@ -35,6 +38,25 @@ bool resultShown() {
            (gcs->levelFailedUI && gcs->levelFailedUI->activeInHierarchy());
 }
 
+// Scripts set the run-wide switches the remote configuration would set:
+//   gameloader onlysornaads yes | gameloader popupclosetime 5
+bool setGameLoader(const eng::ScriptDriver::Args& args) {
+    if (args.size() != 2) return false;
+    const std::string& key = args[0];
+    const std::string& value = args[1];
+    if (key == "onlysornaads") GameLoader::onlysornaads = value;
+    else if (key == "loadingadenable") GameLoader::loadingadenable = value;
+    else if (key == "popupclosedelay") GameLoader::popupclosedelay = value;
+    else if (key == "popupclosetime") {
+        try {
+            GameLoader::popupclosetime = std::stoi(value);
+        } catch (...) {
+            return false;
+        }
+    } else return false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,7 +71,12 @@ int main(int argc, char** argv) {
     game.demoScene = kRaceScene;
     game.demoSeconds = 150;
     game.setUp = [&content](eng::World& world, const eng::AppOptions& o) {
+        // The ad networks' local test back-end; a headless run's ads close by themselves.
+        eng::TestAdSettings ads = eng::TestAdSettings::load(contentDir() + "/ads/settings.json");
+        ads.applyOverrides(o.ads);
+        world.emplaceSystem<eng::TestAdService>(world, std::move(ads), o.headless);
         registerGameScenes(world, content);
+        if (auto* driver = world.findSystem<eng::ScriptDriver>()) driver->registerCommand("gameloader", setGameLoader);
         world.registerScene(eng::kSampleSceneIndex, "SampleScene", eng::buildSampleScene);
         if (o.autoplay) world.addSceneLoadedListener(addAutoPilot);
     };

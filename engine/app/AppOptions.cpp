@@ -67,6 +67,7 @@ AppOptions AppOptions::parse(int argc, const char* const* argv) {
         else if (a == "--script") { if (auto v = value(a)) o.script = *v; }
         else if (a == "--screenshot") { if (auto v = value(a)) o.screenshot = *v; }
         else if (a == "--deploy") { if (auto v = value(a)) o.deploy.emplace_back(*v); }
+        else if (a == "--ads") { if (auto v = value(a)) o.ads = o.ads.empty() ? std::string(*v) : o.ads + "," + std::string(*v); }
         else o.errors.push_back("unknown option " + std::string(a));
     }
     return o;
@@ -88,7 +89,9 @@ std::string AppOptions::usage() {
            "  --screenshot FILE   write the last frame (the N-th with --frames N) as PNG\n"
            "  --fullscreen        start in full screen (F11 toggles)\n"
            "  --width W --height H  window size, default 1280x720\n"
-           "  --deploy KEY=VALUE  override a deployment setting (content/deployment.json)\n";
+           "  --deploy KEY=VALUE  override a deployment setting (content/deployment.json)\n"
+           "  --ads SETTINGS      override test-ad settings, e.g. a.fill=0.5,a.latency=2,b.init=fail\n"
+           "                      (content/ads/settings.json)\n";
 }
 
 }  // namespace eng

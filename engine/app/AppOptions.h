@@ -25,6 +25,7 @@ struct AppOptions {
     int width = 1280;               // window pixels, default 1280
     int height = 720;               // window pixels, default 720
     std::vector<std::string> deploy; // --deploy key=value overrides of the deployment settings, in order
+    std::string ads;                 // --ads overrides of the test-ad settings ("a.fill=0.5,b.init=fail"), default none
     bool help = false;
     bool demo = false;              // set when no display was found: headless demo race
     std::vector<std::string> errors;

@@ -47,7 +47,7 @@ void AudioSystem::setPaused(bool paused) {
 }
 
 void AudioSystem::applyListenerGain() {
-    bool muted = paused_ || (muteWhenPaused_ && timeStopped_);
+    bool muted = paused_ || overlayHeld_ || (muteWhenPaused_ && timeStopped_);
     device_->setListenerGain(muted ? 0.0f : masterVolume_);
 }
 
@@ -79,7 +79,11 @@ void AudioSystem::releaseVoice(VoiceId v) {
 
 void AudioSystem::afterUpdate(World& world) {
     timeStopped_ = world.time().timeScale == 0;
+    overlayHeld_ = world.heldByOverlay();
     applyListenerGain();
+    // Under a full-screen overlay the game's sound is silent and its
+    // emitters are left as they stand until the overlay goes.
+    if (overlayHeld_) return;
     // Sound runs on real time, paused game or not.
     device_->update(world.time().unscaledDeltaTime);
     for (AudioEmitter* e : emitters_) e->syncAudio(*this);

@@ -2,7 +2,8 @@
 // listener gain) and a pool of voices, and brings every registered emitter
 // up to date once per frame after the game's hooks (afterUpdate). Sound runs
 // in real time: a time scale of 0 does not stop it unless muteWhenPaused is
-// on.
+// on. While a full-screen overlay holds the world (an ad) everything is
+// silent and the emitters are not brought up to date until it goes.
 //
 //   world.emplaceSystem<eng::AudioSystem>(eng::AudioSystem::openDevice(headless));
 #pragma once
@@ -66,6 +67,7 @@ class AudioSystem final : public System {
     bool muteWhenPaused_ = false;  // default off
     bool paused_ = false;          // default off
     bool timeStopped_ = false;     // the world's time scale was 0 last frame
+    bool overlayHeld_ = false;     // a full-screen overlay held the world last frame
 };
 
 }  // namespace eng

@@ -522,8 +522,20 @@ void World::step(float realDt) {
     time_.unscaledDeltaTime = std::clamp(realDt, 0.0f, time_.maximumDeltaTime);
     time_.deltaTime = time_.unscaledDeltaTime * time_.timeScale;
     float frameDt = time_.deltaTime;
+    if (heldByOverlay()) {
+        stepHeld();
+        gCurrent = outerCurrent ? outerCurrent : this;
+        return;
+    }
 
     for (auto& s : systems_) s.system->frameBegin(*this);
+    if (heldByOverlay()) {
+        // An overlay came up at the start of this frame: the game stops here.
+        time_.deltaTime = 0;
+        finishHeldFrame();
+        gCurrent = outerCurrent ? outerCurrent : this;
+        return;
+    }
     flushPending();
     runStarts();
 
@@ -561,6 +573,30 @@ void World::step(float realDt) {
     ++time_.frameCount;
     inFrame_ = false;
     gCurrent = outerCurrent ? outerCurrent : this;
+}
+
+// A frame under a full-screen overlay: the systems see it (input, the UI,
+// drawing, sound), the game does not.
+void World::stepHeld() {
+    time_.deltaTime = 0;
+    for (auto& s : systems_) s.system->frameBegin(*this);
+    finishHeldFrame();
+}
+
+void World::finishHeldFrame() {
+    time_.deltaTime = 0;
+    flushPending();
+    for (auto& s : systems_) s.system->afterUpdate(*this);
+    processDestroy();
+    time_.unscaledTime += time_.unscaledDeltaTime;
+    if (pendingScene_ >= 0) {
+        int index = pendingScene_;
+        pendingScene_ = -1;
+        doLoadScene(index);
+    }
+    for (auto& s : systems_) s.system->frameEnd(*this);
+    ++time_.frameCount;
+    inFrame_ = false;
 }
 
 // ---------------------------------------------------------------- statics

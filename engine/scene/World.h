@@ -130,6 +130,18 @@ public:
     void flushPending();
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    // A full-screen overlay (an ad) covers the game: while any hold is on,
+    // frames run only the systems' hooks (input, UI, drawing, audio): no
+    // component hook, physics step, sequence or delayed call runs, game time
+    // stands still and deltaTime is 0. Unscaled time goes on. The time scale
+    // is not touched. Holds nest; each hold is released once.
+    void holdForOverlay() { ++overlayHolds_; }
+    void releaseOverlayHold() {
+        if (overlayHolds_ > 0) --overlayHolds_;
+    }
+    bool heldByOverlay() const { return overlayHolds_ > 0; }
+    // A scene load was asked for and happens at the end of this frame.
+    bool sceneLoadPending() const { return pendingScene_ >= 0; }
     // Frames are numbered from 1; between frames this is the last finished one.
     // Waits begun in frame n count time from frame n + 1 on.
     uint64_t frameIndex() const { return inFrame_ ? time_.frameCount + 1 : time_.frameCount; }
@@ -184,6 +196,8 @@ private:
     void resumeSlot(size_t index);
     bool readyToResume(const SeqSlot& s);
     void removeFreed();
+    void stepHeld();
+    void finishHeldFrame();
 
     Time time_;
     Random random_;
@@ -212,6 +226,7 @@ private:
     int pendingScene_ = -1;
     bool inFrame_ = false;
     bool quitRequested_ = false;
+    int overlayHolds_ = 0;
     double fixedAccumulator_ = 0;
     World* previousCurrent_ = nullptr;
 };

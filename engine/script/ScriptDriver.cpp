@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/ads/TestAdService.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Prefs.h"
 #include "engine/render/NullRenderer.h"
@@ -15,7 +16,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 
 namespace eng {
 
@@ -291,11 +294,32 @@ bool ScriptDriver::runAction(World& world, const ScriptStep& s, std::string& pro
         Log::info(s.args[0]);
         return true;
     }
+    if (v == "ad") return runAd(world, s, problem);
     return runCommand(s, problem);
+}
+
+// The buttons of the test-ad service's full-screen ad, as a player presses them.
+bool ScriptDriver::runAd(World& world, const ScriptStep& s, std::string& problem) {
+    auto* ads = world.findSystem<TestAdService>();
+    if (!ads) {
+        problem = "no test-ad service runs";
+        return false;
+    }
+    const std::string& what = s.args[0];
+    if (what == "close") return ads->pressClose(&problem);
+    if (what == "skip") return ads->pressSkip(&problem);
+    return ads->pressAd(&problem);
 }
 
 bool ScriptDriver::runButton(World& world, const ScriptStep& s, std::string& problem) {
     GameObject* obj = findObject(world, s.args[0]);
+    if (obj) {
+        auto* ui = world.findSystem<UiSystem>();
+        if (ui && ui->coveredByModal(*obj)) {
+            problem = quote(s.args[0]) + " is covered by a full-screen ad";
+            return false;
+        }
+    }
     if (!obj) {
         problem = "no object " + quote(s.args[0]);
         return false;
@@ -471,14 +495,18 @@ bool ScriptDriver::checkObject(World& world, const ScriptStep& s, std::string* f
         if (found) *found = shown ? quote(*shown) : "no Text on " + quote(path);
         return shown && *shown == s.args[2];
     }
-    // fill
+    // fill: a Slider's value (a bar gauge), else an Image's fill amount
+    const double tol = s.args.size() > 3 ? numberArg(s.args[3]) : kDefaultFillTolerance;
+    if (const auto* slider = obj->getComponent<Slider>()) {
+        if (found) *found = "slider value " + formatNumber(slider->value());
+        return std::fabs(static_cast<double>(slider->value()) - numberArg(s.args[2])) <= tol;
+    }
     const Image* img = obj->getComponent<Image>();
     if (!img) img = obj->getComponentInChildren<Image>(true);
     if (!img) {
         if (found) *found = "no Image on " + quote(path);
         return false;
     }
-    const double tol = s.args.size() > 3 ? numberArg(s.args[3]) : kDefaultFillTolerance;
     if (found) *found = "fill " + formatNumber(img->fillAmount);
     return std::fabs(static_cast<double>(img->fillAmount) - numberArg(s.args[2])) <= tol;
 }

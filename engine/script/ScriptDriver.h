@@ -30,7 +30,9 @@
 //   screenshot FILE            PNG of the next drawn frame (headless: logged, skipped)
 //   log "TEXT"                 writes TEXT to the log (marks a point in the output)
 //   quit                       ends the run once no expectation is pending
-//   VERB ARGS...               any command the game registered (e.g. "ad complete")
+//   ad close | ad skip | ad tap presses the shown test ad's close or skip button, or taps
+//                              the ad (fails when no ad shows or that button is not up)
+//   VERB ARGS...               any command the game registered
 // Expectations (a failure logs what was expected and what was found):
 //   expect log "TEXT"          a log line containing TEXT was written since the driver was made
 //                              (the driver's own "script: ..." lines do not count)
@@ -123,6 +125,7 @@ private:
     bool runAxis(World& world, const ScriptStep& s, std::string& problem);
     bool runPref(World& world, const ScriptStep& s, std::string& problem);
     bool runButton(World& world, const ScriptStep& s, std::string& problem);
+    bool runAd(World& world, const ScriptStep& s, std::string& problem);
     bool runType(World& world, const ScriptStep& s, std::string& problem);
     void runScreenshot(World& world, const ScriptStep& s);
     bool runCommand(const ScriptStep& s, std::string& problem);

@@ -12,7 +12,7 @@ namespace eng {
 namespace {
 
 constexpr std::string_view kBuiltins[] = {"click", "press", "release", "type", "key", "axis", "pref",
-                                          "screenshot", "log", "quit", "expect", "at", "frame", "within"};
+                                          "screenshot", "log", "quit", "expect", "at", "frame", "within", "ad"};
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
@@ -320,6 +320,14 @@ bool ScriptParser::checkArgs(const ScriptStep& s, std::string& problem) {
         return s.args[1] == "clear" || needNumber(s.args[1], "the axis value", problem);
     }
     if (v == "pref") return checkPrefArgs(s.args, 0, false, problem);
+    if (v == "ad") {
+        if (!needArgs(s, 1, 1, "close|skip|tap", problem)) return false;
+        if (!isIn(s.args[0], {"close", "skip", "tap"})) {
+            problem = "'ad' needs close, skip or tap, found " + quoted(s.args[0]);
+            return false;
+        }
+        return true;
+    }
     if (v == "expect") return checkExpect(s, problem);
     return true;  // a game command, checked when it runs
 }

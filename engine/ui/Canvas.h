@@ -26,6 +26,7 @@ public:
     Vec2 referenceResolution{1280, 720};  // canvas units, the layout's design size, default 1280x720
     float matchWidthOrHeight = 0.5f;      // 0 = follow width .. 1 = follow height, default 0.5
     int sortOrder = 0;                    // canvases draw in ascending order (later on top), default 0
+    bool modal = false;                   // while shown, pointers and hotkeys reach only this canvas and those drawn above it, default off
 
     // Window pixels per canvas unit for a window of `viewport` pixels.
     float scaleFactor(Vec2 viewport) const;

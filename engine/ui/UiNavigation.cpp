@@ -85,6 +85,7 @@ Selectable* UiSystem::navTab(int step) {
 
 void UiSystem::navCancel() {
     for (size_t i = hits_.size(); i-- > 0;) {
+        if (modal_ && hits_[i].canvas < modalIndex_) return;  // covered by a modal canvas
         auto* b = dynamic_cast<Button*>(hits_[i].owner);
         if (!b || !b->cancelButton || !b->acceptsInput()) continue;
         b->submitDown();
@@ -95,6 +96,7 @@ void UiSystem::navCancel() {
 
 void UiSystem::navigate(const Input& input) {
     if (focused_) return;  // typing into a field
+    if (navFocus_ && belowModal(navFocus_->gameObject())) navFocus_ = nullptr;  // a modal canvas covers it
     const bool pad[6] = {input.padButton(PadButton::DPadUp),   input.padButton(PadButton::DPadDown),
                          input.padButton(PadButton::DPadLeft), input.padButton(PadButton::DPadRight),
                          input.padButton(PadButton::A),        input.padButton(PadButton::B)};

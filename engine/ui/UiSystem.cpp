@@ -30,6 +30,7 @@ void UiSystem::removeCanvas(Canvas& c) {
             canvases_.erase(canvases_.begin() + long(i));
             break;
         }
+    if (modal_ == &c) modal_ = nullptr;
     hits_.clear();  // may point into the canvas's widgets
 }
 
@@ -127,9 +128,9 @@ void UiSystem::collectComponents(GameObject& obj, const RectTransform& rt, UiDra
         if (!c->enabled()) continue;
         if (auto* g = dynamic_cast<Graphic*>(c)) {
             if (list) g->emit(*list, rt, pixelsPerUnit_);
-            if (g->raycastTarget) hits_.push_back({g, &rt});
+            if (g->raycastTarget) hits_.push_back({g, &rt, visiting_});
         } else if (auto* s = dynamic_cast<Selectable*>(c)) {
-            hits_.push_back({s, &rt});
+            hits_.push_back({s, &rt, visiting_});
         }
     }
 }
@@ -205,8 +206,27 @@ void UiSystem::pass(World& world, UiDrawList* list) {
     refreshViewport(world);
     sortCanvases();
     hits_.clear();
-    for (size_t i = 0; i < canvases_.size(); ++i) visitCanvas(*canvases_[i], list);
+    modal_ = nullptr;
+    for (size_t i = 0; i < canvases_.size(); ++i) {
+        visiting_ = i;
+        Canvas& c = *canvases_[i];
+        if (c.modal && c.isActiveAndEnabled()) {
+            modal_ = &c;
+            modalIndex_ = i;
+        }
+        visitCanvas(c, list);
+    }
     if (list) emitFocusRing(*list);
+}
+
+bool UiSystem::belowModal(const GameObject& obj) const {
+    if (!modal_) return false;
+    const Canvas* root = nullptr;
+    for (const GameObject* o = &obj; o; o = o->parentObject())
+        if (auto* c = o->getComponent<Canvas>(); c && c->enabled()) root = c;
+    for (size_t i = 0; i < canvases_.size(); ++i)
+        if (canvases_[i] == root) return i < modalIndex_;
+    return true;  // on no shown canvas
 }
 
 void UiSystem::layoutNow(World& world) { pass(world, nullptr); }
@@ -240,6 +260,7 @@ Selectable* UiSystem::handlerFor(Component& hit, bool& disabledWidget) const {
 Selectable* UiSystem::hitTest(Vec2 p) const {
     for (size_t i = hits_.size(); i-- > 0;) {
         const HitEntry& h = hits_[i];
+        if (modal_ && h.canvas < modalIndex_) return nullptr;  // the modal canvas covers the rest
         if (!h.owner->isActiveAndEnabled() || !h.rect->containsScreenPoint(p)) continue;
         bool disabled = false;
         if (Selectable* s = handlerFor(*h.owner, disabled)) return s;
@@ -322,6 +343,7 @@ void UiSystem::frameBegin(World& world) {
     routePointers(*input);
     for (size_t i = 0; i < selectables_.size(); ++i) {
         Selectable* s = selectables_[i];
+        if (modal_ && belowModal(s->gameObject())) continue;
         s->frameInput(*input, focused_ && static_cast<Selectable*>(focused_) != s);
     }
 }
@@ -342,7 +364,10 @@ void UiSystem::afterUpdate(World& world) {
 void UiSystem::objectDestroyed(GameObject& obj) {
     // Components leave in onDisable; this catches any that were never woken.
     for (size_t i = canvases_.size(); i-- > 0;)
-        if (&canvases_[i]->gameObject() == &obj) canvases_.erase(canvases_.begin() + long(i));
+        if (&canvases_[i]->gameObject() == &obj) {
+            if (modal_ == canvases_[i]) modal_ = nullptr;
+            canvases_.erase(canvases_.begin() + long(i));
+        }
     for (size_t i = selectables_.size(); i-- > 0;)
         if (&selectables_[i]->gameObject() == &obj) removeSelectable(*selectables_[i]);
     if (focused_ && &focused_->gameObject() == &obj) focused_ = nullptr;

@@ -35,6 +35,10 @@
 // this runs while an InputField is being edited. Focus keys are handled in
 // afterUpdate, so a key fed anywhere in a frame counts once.
 //
+// A shown modal canvas (Canvas::modal, a full-screen ad) takes all input:
+// presses, hotkeys and typed keys reach only its widgets and those of the
+// canvases drawn above it; the widgets beneath see nothing until it hides.
+//
 //   world.emplaceSystem<Input>();
 //   world.emplaceSystem<UiSystem>();      // before the renderer
 //   world.emplaceSystem<NullRenderer>();
@@ -88,6 +92,8 @@ public:
     Selectable* pressedBy(int pointerId) const;
     // The Selectable that a press at this window point would go to (null = none / blocked).
     Selectable* hitTest(Vec2 windowPx) const;
+    // Whether a shown modal canvas covers the widget on `obj` (it takes no input).
+    bool coveredByModal(const GameObject& obj) const { return belowModal(obj); }
     // The draw list filled last (the renderer's, or the system's own when headless).
     const UiDrawList& drawList() const { return drawList_ ? *drawList_ : ownList_; }
 
@@ -119,6 +125,7 @@ private:
     struct HitEntry {
         Component* owner;           // the Graphic or Selectable hit
         const RectTransform* rect;
+        size_t canvas;              // index of its canvas in draw order
     };
     struct Capture {
         int pointerId = 0;
@@ -152,6 +159,8 @@ private:
     Selectable* navTab(int step);
     void navCancel();
     void emitFocusRing(UiDrawList& list);
+    // Whether a widget on `obj` may take input while a modal canvas is shown.
+    bool belowModal(const GameObject& obj) const;
 
     std::vector<Canvas*> canvases_;
     std::vector<Selectable*> selectables_;
@@ -174,6 +183,9 @@ private:
     bool badViewportLogged_ = false;
     bool lateOrderLogged_ = false;
     bool adopted_ = false;
+    size_t visiting_ = 0;             // draw-order index of the canvas being visited
+    const Canvas* modal_ = nullptr;   // the top-most shown modal canvas of the last pass
+    size_t modalIndex_ = 0;           // its draw-order index
     uint64_t framesAtBegin_ = 0;  // renderer frame count when this frame began
 };
 

@@ -7,26 +7,40 @@
 
 bool AdPlacement::useNetworkB() { return GameLoader::switchOn(GameLoader::onlysornaads); }
 
-void AdPlacement::setRewardKey(std::string_view rewardKey) {
-    if (AdManager::instance) AdManager::instance->from = rewardKey;
-    if (sornaadsScript::instance) sornaadsScript::instance->from = rewardKey;
+bool AdPlacement::setRewardKey(std::string_view rewardKey) {
+    if (!AdManager::instance || !sornaadsScript::instance) {
+        eng::Log::info("Rewarded video skipped: the ad managers are not running");
+        return false;
+    }
+    AdManager::instance->from = rewardKey;
+    sornaadsScript::instance->from = rewardKey;
+    return true;
 }
 
 void AdPlacement::requestRewarded(std::string_view rewardKey) {
-    setRewardKey(rewardKey);
-    watchavideomethod();
+    if (setRewardKey(rewardKey)) watchavideomethod();
 }
 
 void AdPlacement::watchavideomethod() {
     if (useNetworkB()) {
-        if (sornaadsScript::instance)
-            sornaadsScript::instance->ShowWaterfallRewarded();
-        else
-            eng::Log::info("Rewarded video skipped: ad network B is not running");
+        if (sornaadsScript::instance) sornaadsScript::instance->ShowWaterfallRewarded();
         return;
     }
-    if (AdManager::instance)
-        AdManager::instance->ShowRewardedAd();
-    else
-        eng::Log::info("Rewarded video skipped: ad network A is not running");
+    if (AdManager::instance) AdManager::instance->ShowRewardedAd();
+}
+
+void AdPlacement::showInterstitial() {
+    if (useNetworkB()) {
+        if (sornaadsScript::instance) sornaadsScript::instance->ShowWaterfallInterstital();
+        return;
+    }
+    if (AdManager::instance) AdManager::instance->ShowInterstitialAd();
+}
+
+void AdPlacement::showLoadingInterstitial() {
+    if (useNetworkB()) {
+        if (sornaadsScript::instance) sornaadsScript::instance->ShowWaterfallInterstital();
+        return;
+    }
+    if (AdManager::instance) AdManager::instance->ShowInterstitialAdforloading();
 }

@@ -351,28 +351,23 @@ void GameControllerScript::RealseBreak() {
 // ---------------------------------------------------------------- rewarded videos
 
 void GameControllerScript::watchavideoforfuel() {
-    AdPlacement::setRewardKey("fuel");
-    watchavideomethod();
+    if (AdPlacement::setRewardKey("fuel")) watchavideomethod();
 }
 
 void GameControllerScript::watchavideoforretry() {
-    AdPlacement::setRewardKey("retry");
-    watchavideomethod();
+    if (AdPlacement::setRewardKey("retry")) watchavideomethod();
 }
 
 void GameControllerScript::watchvideoforskiplevel() {
-    AdPlacement::setRewardKey("skiplevel");
-    watchavideomethod();
+    if (AdPlacement::setRewardKey("skiplevel")) watchavideomethod();
 }
 
 void GameControllerScript::watchavideofordoublereward() {
-    AdPlacement::setRewardKey("doublereward");
-    watchavideomethod();
+    if (AdPlacement::setRewardKey("doublereward")) watchavideomethod();
 }
 
 void GameControllerScript::watchavideoforreward() {
-    AdPlacement::setRewardKey("freereward");
-    watchavideomethod();
+    if (AdPlacement::setRewardKey("freereward")) watchavideomethod();
 }
 
 void GameControllerScript::watchavideomethod() { AdPlacement::watchavideomethod(); }

@@ -42,7 +42,7 @@ struct SceneData {
 void registerGameScenes(eng::World& world, const GameContent& content) {
     auto data = std::make_shared<SceneData>();
     data->content = content;
-    world.registerScene(0, "LoaderScene", [](eng::World& w) { td::LoaderSceneBuilder(w).build(); });
+    world.registerScene(0, "LoaderScene", [data](eng::World& w) { td::LoaderSceneBuilder(w, data->content).build(); });
     world.registerScene(1, "MainMenuScene", [data](eng::World& w) { td::MenuSceneBuilder(w, data->content, data->pictures()).build(); });
     world.registerScene(2, "GameScene", [data](eng::World& w) {
         td::RaceSceneBuilder(w, data->content, data->raceAssets()).build();

@@ -13,10 +13,7 @@ namespace td {
 void LoaderSceneBuilder::build() {
     world_.createObject("GameLoader").addComponent<GameLoader>();
     world_.createObject("LoaderScene").addComponent<LoaderScene>();
-    // The ad managers live for the whole run; a later visit of this scene
-    // would add second copies, which the managers themselves refuse.
-    if (!AdManager::instance) world_.createObject("AdManager").addComponent<AdManager>();
-    if (!sornaadsScript::instance) world_.createObject("sornaadsScript").addComponent<sornaadsScript>();
+    buildAdManagers();
 
     eng::GameObject& cam = world_.createObject("Main Camera");
     cam.setTag("MainCamera");
@@ -25,6 +22,23 @@ void LoaderSceneBuilder::build() {
     eng::Canvas& canvas = eng::Canvas::create(world_, "LoaderCanvas", 0);
     UiKit::label(canvas.gameObject(), "LoadingText", {{0, 0}, {600, 80}, {0.5f, 0.5f}}, "LOADING...", 48,
                  {1, 0.8f, 0.2f});
+}
+
+// The ad managers live for the whole run; a later visit of this scene makes
+// no second copies. Their identifiers are the deployment's.
+void LoaderSceneBuilder::buildAdManagers() {
+    const td::DeploymentSettings& d = content_.deployment;
+    if (!AdManager::instance && !world_.findObjectOfType<AdManager>(true)) {
+        auto& a = world_.createObject("AdManager").addComponent<AdManager>();
+        a._banneradUnitId = d.adNetworkA.bannerUnitId;
+        a.Interstitialunitid = d.adNetworkA.interstitialUnitId;
+        a._rewardedadUnitId = d.adNetworkA.rewardedUnitId;
+        a.InterstitialLoadingunitid = d.adNetworkA.interstitialLoadingUnitId;
+        a._appopenadUnitId = d.adNetworkA.appOpenUnitId;
+        a.testDeviceId = d.adNetworkA.testDeviceId;
+    }
+    if (!sornaadsScript::instance && !world_.findObjectOfType<sornaadsScript>(true))
+        world_.createObject("sornaadsScript").addComponent<sornaadsScript>().GAME_ID = d.adNetworkB.gameId;
 }
 
 }  // namespace td

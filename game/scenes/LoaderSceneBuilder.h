@@ -3,16 +3,19 @@
 // loader that opens the menu, and a plain loading screen.
 #pragma once
 #include "engine/scene/World.h"
+#include "game/content/GameContent.h"
 
 namespace td {
 
 class LoaderSceneBuilder {
 public:
-    explicit LoaderSceneBuilder(eng::World& world) : world_(world) {}
+    LoaderSceneBuilder(eng::World& world, const GameContent& content) : world_(world), content_(content) {}
     void build();
 
 private:
+    void buildAdManagers();
     eng::World& world_;
+    const GameContent& content_;
 };
 
 }  // namespace td

@@ -5,6 +5,8 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/ads/LoadingAd.h"
+#include "game/ads/popupclose.h"
 #include "game/race/GameControllerScript.h"
 #include "game/scenes/IconPainter.h"
 #include "game/scenes/UiKit.h"
@@ -61,15 +63,17 @@ void ResultScreensBuilder::buildResult(bool cleared) {
     if (cleared) {
         UiKit::button(c, "DoubleRewardButton", {{0, -60}, {440, 70}, kCentre}, "DOUBLE COINS  (VIDEO)", kOrange,
                       [g] { g->watchavideofordoublereward(); });
-        UiKit::button(c, "ClearContinueButton", {{0, -150}, {300, 70}, kCentre}, "CONTINUE", kGreen,
-                      [g] { g->continue_Levelclear(); });
+        eng::GameObject& go = UiKit::button(c, "ClearContinueButton", {{0, -150}, {300, 70}, kCentre}, "CONTINUE",
+                                            kGreen, [g] { g->continue_Levelclear(); }).gameObject();
         gcs_.levelClearUI = c.parentObject();
+        gcs_.levelClearUI->addComponent<popupclose>().closebtn = &go;
     } else {
         UiKit::button(c, "SkipLevelButton", {{0, -60}, {420, 70}, kCentre}, "SKIP LEVEL  (VIDEO)", kOrange,
                       [g] { g->watchvideoforskiplevel(); });
-        UiKit::button(c, "FailedContinueButton", {{0, -150}, {300, 70}, kCentre}, "CONTINUE", kGreen,
-                      [g] { g->continue_LevelFailed(); });
+        eng::GameObject& go = UiKit::button(c, "FailedContinueButton", {{0, -150}, {300, 70}, kCentre}, "CONTINUE",
+                                            kGreen, [g] { g->continue_LevelFailed(); }).gameObject();
         gcs_.levelFailedUI = c.parentObject();
+        gcs_.levelFailedUI->addComponent<popupclose>().closebtn = &go;
     }
 }
 
@@ -82,8 +86,10 @@ void ResultScreensBuilder::buildOutOfFuel() {
     UiKit::button(c, "RetryVideoButton", {{0, -130}, {420, 64}, kCentre}, "RETRY LEVEL  (VIDEO)", kOrange,
                   [g] { g->watchavideoforretry(); });
     eng::GameObject* popup = c.parentObject();
-    UiKit::button(c, "FuelCloseButton", {{270, 160}, {56, 56}, kCentre}, "X", kGrey, [popup] { popup->setActive(false); });
+    auto& close = UiKit::button(c, "FuelCloseButton", {{270, 160}, {56, 56}, kCentre}, "X", kGrey,
+                                [popup] { popup->setActive(false); });
     gcs_.OutoffuelPopup = popup;
+    popup->addComponent<popupclose>().closebtn = &close.gameObject();
 }
 
 void ResultScreensBuilder::buildWrecked() {
@@ -92,8 +98,11 @@ void ResultScreensBuilder::buildWrecked() {
     UiKit::label(c, "WreckText", {{0, 40}, {540, 40}, kCentre}, "Your truck is stuck on its roof.", 26,
                  eng::Color::white(), false);
     UiKit::button(c, "ResetButton", {{-135, -90}, {240, 70}, kCentre}, "RESET", kGreen, [g] { g->DisableWreckedUI(); });
-    UiKit::button(c, "GiveUpButton", {{135, -90}, {240, 70}, kCentre}, "GIVE UP", kRed, [g] { g->CloseWreckedUI(); });
+    auto& giveUp =
+        UiKit::button(c, "GiveUpButton", {{135, -90}, {240, 70}, kCentre}, "GIVE UP", kRed, [g] { g->CloseWreckedUI(); });
     gcs_.PlayerWreckedUI = c.parentObject();
+    // Giving up is the wreck screen's way out: it waits like a close button.
+    gcs_.PlayerWreckedUI->addComponent<popupclose>().closebtn = &giveUp.gameObject();
 }
 
 void ResultScreensBuilder::buildInternet() {
@@ -136,6 +145,7 @@ void ResultScreensBuilder::buildProfile(const eng::TexturePtr& playerPicture) {
 void ResultScreensBuilder::buildLoadingAd() {
     eng::GameObject& o = UiKit::fullPanel(canvas_, "LoadingAd", {0, 0, 0, 0.85f});
     UiKit::label(o, "LoadingAdText", {{0, 0}, {600, 60}, kCentre}, "LOADING AD...", 40);
+    o.addComponent<LoadingAd>();
     o.setActive(false);
     gcs_.LoadingAd = &o;
 }

@@ -205,7 +205,8 @@ TEST(ScriptDriver, ActionsThatCannotHappenFailTheRun) {
         {"press Nowhere", "no object \"Nowhere\""},
         {"release Accel", "the script does not hold it"},
         {"type Canvas/HUD \"x\"", "no InputField"},
-        {"ad complete", "unknown command \"ad\""},
+        {"bonus complete", "unknown command \"bonus\""},
+        {"ad close", "no test-ad service runs"},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -288,18 +289,19 @@ TEST(ScriptDriver, RegisteredCommandsGetTheirWords) {
     LogCapture log;
     ScriptTestWorld g;
     std::vector<std::string> got;
-    EXPECT_TRUE(g.driver.registerCommand("ad", [&](const ScriptDriver::Args& a) {
+    EXPECT_FALSE(g.driver.registerCommand("ad", [](const ScriptDriver::Args&) { return true; }));  // built in
+    EXPECT_TRUE(g.driver.registerCommand("bonus", [&](const ScriptDriver::Args& a) {
         got = a;
         return a.size() == 1 && a[0] == "complete";
     }));
     EXPECT_FALSE(g.driver.registerCommand("click", [](const ScriptDriver::Args&) { return true; }));
     EXPECT_FALSE(g.driver.registerCommand("", [](const ScriptDriver::Args&) { return true; }));
     g.driver.registerCommand("boom", [](const ScriptDriver::Args&) -> bool { throw std::runtime_error("no network"); });
-    g.run("at 0 ad complete\nat 1 ad fail\nat 2 boom");
+    g.run("at 0 bonus complete\nat 1 bonus fail\nat 2 boom");
     EXPECT_EQ(got, (std::vector<std::string>{"fail"}));
     EXPECT_EQ(g.driver.exitCode(), 1);
     EXPECT_FALSE(loggedError(log, "line 1:"));
-    EXPECT_TRUE(loggedError(log, "line 2: ad fail failed: the command reported failure"));
+    EXPECT_TRUE(loggedError(log, "line 2: bonus fail failed: the command reported failure"));
     EXPECT_TRUE(loggedError(log, "line 3: boom failed: the command threw: no network"));
 }
 

@@ -1,5 +1,6 @@
 # End-to-end runs of the game binary itself, each in a fresh data folder.
-#   cmake -DGAME=<truckduel> -DWORK=<dir> -DMODE=<autoplay|script> [-DSCRIPT=<file>] -P binary_runs.cmake
+#   cmake -DGAME=<truckduel> -DWORK=<dir> -DMODE=<autoplay|script> [-DSCRIPT=<file>] [-DPRELUDE=<statement>]
+#         [-DEXTRA=<options>] -P binary_runs.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 if(MODE STREQUAL "autoplay")
@@ -20,6 +21,12 @@ if(MODE STREQUAL "autoplay")
     message(FATAL_ERROR "the opponent won but coins were paid:\n${out}")
   endif()
 elseif(MODE STREQUAL "script")
+  if(PRELUDE)
+    # A first line put before the script (e.g. a run-wide switch).
+    file(READ ${SCRIPT} body)
+    file(WRITE ${WORK}/run.script "at 0 ${PRELUDE}\n${body}")
+    set(SCRIPT ${WORK}/run.script)
+  endif()
   execute_process(
     COMMAND ${GAME} --headless --script ${SCRIPT} --seed 5 --data-dir ${WORK} --seconds 200 ${EXTRA}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
