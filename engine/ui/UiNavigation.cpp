@@ -96,7 +96,6 @@ void UiSystem::navCancel() {
 
 void UiSystem::navigate(const Input& input) {
     if (focused_) return;  // typing into a field
-    if (navFocus_ && belowModal(navFocus_->gameObject())) navFocus_ = nullptr;  // a modal canvas covers it
     const bool pad[6] = {input.padButton(PadButton::DPadUp),   input.padButton(PadButton::DPadDown),
                          input.padButton(PadButton::DPadLeft), input.padButton(PadButton::DPadRight),
                          input.padButton(PadButton::A),        input.padButton(PadButton::B)};

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "game/garage/UIManager.h"
 #include "game/race/GameControllerScript.h"
 #include "game/state/Coins.h"
 
@@ -24,10 +25,31 @@ GameControllerScript* liveRace(eng::World& world, const std::string& key, const 
     return gcs;
 }
 
+// The live garage controller, or null (logged) when the grant cannot act on one.
+UIManager* liveGarage(eng::World& world, const std::string& key, const char* manager) {
+    UIManager* uim = UIManager::uim;
+    if (!uim || world.activeSceneIndex() != GameControllerScript::kMenuScene) {
+        eng::Log::error(std::string(manager) + ": reward \"" + key + "\" arrived outside the garage; dropped");
+        return nullptr;
+    }
+    if (world.sceneLoadPending()) {
+        eng::Log::error(std::string(manager) + ": reward \"" + key + "\" arrived while a scene loads; dropped");
+        return nullptr;
+    }
+    return uim;
+}
+
 bool garageGrant(eng::World& world, const std::string& key, const char* manager) {
-    (void)world;
-    eng::Log::error(std::string(manager) + ": reward \"" + key + "\" needs the garage, which this game has not; dropped");
-    return false;
+    UIManager* uim = liveGarage(world, key, manager);
+    if (!uim) return false;
+    if (key == "cars") uim->watchedvideo();
+    else if (key == "wheelradiusupgrade") uim->Watchedvideowheelradius();
+    else if (key == "wheeloffsetupgrade") uim->Watchedvideowheeloffset();
+    else if (key == "springlengthupgrade") uim->Watchedvideospringlength();
+    else if (key == "springstrengthupgrade") uim->Watchedvideospringstrength();
+    else if (key == "fuelupgrade") uim->Watchedvideofuelupgrade();
+    else if (key == "engineupgrade") uim->Watchedvideoengineupgrade();
+    return true;
 }
 
 }  // namespace

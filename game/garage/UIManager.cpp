@@ -159,15 +159,11 @@ void UIManager::privacyPolicy() {
     world().app().openURL(privacyPolicyUrl);
 }
 
-// Network A holds no interstitial yet, so a show request asks for one
-// instead, as every show request for an ad that is not ready does.
+// An interstitial from the chosen network; nothing in the game calls it,
+// it is there for the menu's controls.
 void UIManager::showAd() {
     try {
-        if (AdPlacement::useNetworkB()) {
-            if (sornaadsScript::instance) sornaadsScript::instance->ShowWaterfallInterstital();
-        } else if (AdManager::instance) {
-            AdManager::instance->LoadInterstitialAd();
-        }
+        AdPlacement::showInterstitial();
     } catch (const std::exception& e) {
         eng::Log::error(std::string("menu: interstitial failed: ") + e.what());
     }
@@ -175,7 +171,7 @@ void UIManager::showAd() {
 
 eng::Sequence UIManager::GameplayLoading() {
     co_await eng::waitSeconds(kAdAt);
-    if (GameLoader::switchOn(GameLoader::loadingadenable)) showAd();
+    if (GameLoader::switchOn(GameLoader::loadingadenable)) AdPlacement::showLoadingInterstitial();
     co_await eng::waitSeconds(kRaceAfterAd);
     world().loadScene(kRaceScene);
 }
@@ -302,8 +298,7 @@ void UIManager::VerifyCarunlock() {
 void UIManager::watchavideopopupDisable() { show(WatchavideoPoup, false); }
 
 void UIManager::askForVideo(const char* rewardKey) {
-    AdPlacement::setRewardKey(rewardKey);
-    watchavideomethod();
+    if (AdPlacement::setRewardKey(rewardKey)) watchavideomethod();
 }
 
 void UIManager::watchvideoforcar() { askForVideo("cars"); }

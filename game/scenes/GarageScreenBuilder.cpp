@@ -1,5 +1,7 @@
 #include "game/scenes/GarageScreenBuilder.h"
 
+#include "game/ads/popupclose.h"
+
 #include <string>
 
 #include "engine/ui/Animator.h"
@@ -115,9 +117,10 @@ void GarageScreenBuilder::buildPopup(eng::GameObject& screen) {
     eng::GameObject& win = UiKit::panel(popup, "Window", {{0, 0}, {720, 500}, kCentre}, {0.12f, 0.14f, 0.2f});
     UiKit::label(win, "Title", {{0, -42}, {600, 50}, kTop}, "UNLOCK THIS TRUCK", 38, kGold);
     UIManager* u = &uim_;
-    MenuKit::button(win, "PopupCloseButton", {{-40, -40}, {56, 56}, {1, 1}}, "X", kRed,
-                    [u] { u->watchavideopopupDisable(); }, MenuSound::Tap, 30)
-        .button->cancelButton = true;
+    MenuButton close = MenuKit::button(win, "PopupCloseButton", {{-40, -40}, {56, 56}, {1, 1}}, "X", kRed,
+                                       [u] { u->watchavideopopupDisable(); }, MenuSound::Tap, 30);
+    popup.addComponent<popupclose>().closebtn = &close.button->gameObject();
+    close.button->cancelButton = true;
     eng::Image& plain = UiKit::image(win, "SelectedCarImage", {{0, 70}, {380, 210}, kCentre}, nullptr);
     plain.preserveAspect = true;
     eng::Image& dark = UiKit::image(win, "DarkImage", {{0, 70}, {380, 210}, kCentre}, nullptr, {0.05f, 0.05f, 0.08f, 0.92f});

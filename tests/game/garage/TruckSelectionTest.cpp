@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "game/ads/AdManager.h"
+#include "game/ads/sornaadsScript.h"
 #include "game/garage/MenuCars.h"
 #include "tests/game/garage/GarageFixture.h"
 
@@ -121,7 +122,9 @@ TEST(TruckSelection, AStoredTruckOutsideTheListFallsBackToTruckZeroWithAnErrorLi
 TEST(TruckSelection, VideoButtonsAskTheAdNetworkWithTheirRewardKey) {
     GarageFixture f;
     f.beginFromRace();
-    auto& ads = f.world.createObject("Ads").addComponent<AdManager>();
+    eng::GameObject& adsObject = f.world.createObject("Ads");
+    auto& ads = adsObject.addComponent<AdManager>();
+    adsObject.addComponent<sornaadsScript>();  // a request needs both managers
     f.h.run(1);
     ASSERT_EQ(AdManager::instance, &ads);
     struct Case { const char* button; const char* key; } cases[] = {
