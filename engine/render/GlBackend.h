@@ -35,6 +35,8 @@ public:
                 const std::string& screenshotPath);
     // The last frame's pixels (row 0 at the top, alpha 255).
     bool capture(Texture& out);
+    // An off-screen picture (GlSnapshot.cpp); the next frame rebinds its own targets.
+    bool snapshot(const Renderer& r, const SnapshotRequest& req, int shadowMapSize, Texture& out);
 
 private:
     struct DrawItem {
@@ -77,6 +79,7 @@ private:
     void drawParticles(const Renderer& r, const Camera& cam, const Mat4& viewProj, RenderStats& stats);
     void drawUi(const Renderer& r, int w, int h, RenderStats& stats);
     void readBack(Texture& out);
+    void collectSubtree(const GameObject& obj, bool isRoot);
 
     bool ok_ = false;
     bool gles_ = false;

@@ -22,6 +22,10 @@ Vec2 GlRenderer::viewportSize() const { return window_.drawableSize(); }
 
 bool GlRenderer::captureLastFrame(Texture& out) { return gl_ && gl_->capture(out); }
 
+bool GlRenderer::snapshot(const SnapshotRequest& request, Texture& out) {
+    return ok() && gl_->snapshot(*this, request, shadowMapSize, out);
+}
+
 void GlRenderer::renderFrame(World&) {
     std::string shot = takeScreenshotPath();
     if (!ok()) {

@@ -29,6 +29,7 @@ public:
     bool ok() const;
     Vec2 viewportSize() const override;
     bool captureLastFrame(Texture& out) override;
+    bool snapshot(const SnapshotRequest& request, Texture& out) override;
     int shadowMapSize = 2048;  // texels per side of the directional shadow map, 256..8192, default 2048
 
 protected:

@@ -38,6 +38,26 @@ struct RenderStats {
     int uiQuads = 0;           // in the last frame
 };
 
+// An off-screen picture of part of the scene (shop pictures, icons): the
+// mesh renderers of `root` and its descendants, from a camera of its own,
+// lit by one directional light, on a background whose alpha is kept.
+// `root`'s own active flag is ignored and inactive descendants are skipped,
+// so an object template or an inactive body can be pictured without ever
+// showing in the main view.
+struct SnapshotRequest {
+    const GameObject* root = nullptr;       // what to draw
+    Vec3 eye;                               // world position of the camera
+    Quat rotation;                          // world rotation of the camera (it looks along its +z)
+    float fieldOfView = 30;                 // deg, vertical, default 30
+    int width = 256;                        // px, 1..2048, default 256
+    int height = 160;                       // px, 1..2048, default 160
+    int supersample = 2;                    // drawn at this multiple and averaged down, 1..4, default 2
+    Color background = Color::clear();      // default transparent
+    Vec3 lightDirection{0.35f, -0.75f, 0.55f};  // direction the light travels, default from above front left
+    Color lightColor = Color::white();      // default white
+    Color ambient{0.42f, 0.43f, 0.48f};     // default soft grey
+};
+
 class Renderer : public System {
 public:
     static constexpr int kMaxLocalLights = 4;  // point + spot lights shaded per frame
@@ -65,6 +85,13 @@ public:
     // Copies the last drawn frame into `out` (RGBA, row 0 at the top); false
     // when nothing was drawn or the back-end cannot read back.
     virtual bool captureLastFrame(Texture& out) { (void)out; return false; }
+    // Draws `request` into `out` (RGBA, row 0 at the top) at once; false when
+    // the back-end cannot draw (the NullRenderer), `out` then stays as it was.
+    virtual bool snapshot(const SnapshotRequest& request, Texture& out) {
+        (void)request;
+        (void)out;
+        return false;
+    }
 
     Color ambientColor = Color(0.35f, 0.37f, 0.42f);  // light added to every lit surface, default grey-blue
     float shadowDistance = 60;  // m, side of the square the directional shadow covers around the view, default 60

@@ -18,17 +18,20 @@ namespace {
 struct SceneData {
     GameContent content;
     std::unique_ptr<td::RaceAssets> assets;
-    std::vector<eng::TexturePtr> truckPictures;
+    td::TruckPictureSet truckPictures;
+    bool picturesPrepared = false;
     std::unique_ptr<td::BikeParkAssets> bikeAssets;
 
     const td::RaceAssets& raceAssets() {
         if (!assets) assets = std::make_unique<td::RaceAssets>(td::RaceAssets::paint(content.opponents));
         return *assets;
     }
-    const std::vector<eng::TexturePtr>& pictures() {
+    td::TruckPictureSet& pictures(eng::World& w) {
         const td::GarageSettings& g = content.settings.garage;
-        if (truckPictures.empty())
-            truckPictures = td::TruckPictures::painted(content.trucks, g.pictureWidth, g.pictureHeight);
+        if (!picturesPrepared)
+            truckPictures = td::TruckPictures::prepare(w.app().persistentDataPath(), content.trucks,
+                                                       content.settings.rig, g.pictureWidth, g.pictureHeight);
+        picturesPrepared = true;
         return truckPictures;
     }
     const td::BikeParkAssets& bikeParkAssets() {
@@ -43,7 +46,17 @@ void registerGameScenes(eng::World& world, const GameContent& content) {
     auto data = std::make_shared<SceneData>();
     data->content = content;
     world.registerScene(0, "LoaderScene", [data](eng::World& w) { td::LoaderSceneBuilder(w, data->content).build(); });
-    world.registerScene(1, "MainMenuScene", [data](eng::World& w) { td::MenuSceneBuilder(w, data->content, data->pictures()).build(); });
+    world.registerScene(1, "MainMenuScene", [data](eng::World& w) {
+        td::TruckPictureSet& pics = data->pictures(w);
+        td::MenuSceneBuilder menu(w, data->content, pics.pictures);
+        // Trucks not drawn yet are drawn one per frame behind the menu.
+        if (!pics.final)
+            menu.setPictureStudio([data, &w] {
+                return td::TruckPictures::drawNext(w, data->truckPictures, data->content.trucks,
+                                                   data->content.settings.rig);
+            });
+        menu.build();
+    });
     world.registerScene(2, "GameScene", [data](eng::World& w) {
         td::RaceSceneBuilder(w, data->content, data->raceAssets()).build();
     });

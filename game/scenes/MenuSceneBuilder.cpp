@@ -15,6 +15,7 @@
 #include "game/garage/LoadingProgress.h"
 #include "game/garage/MenuCars.h"
 #include "game/garage/TotalCashScript.h"
+#include "game/garage/TruckPictureStudio.h"
 #include "game/garage/Turntable.h"
 #include "game/garage/UIManager.h"
 #include "game/scenes/GarageScreenBuilder.h"
@@ -160,6 +161,7 @@ void MenuSceneBuilder::build() {
     uim.carSprites = pictures_;
     uim.allScreens.assign(4, nullptr);
     buildStage(uim);
+    if (studio_) world_.createObject("PictureStudio").addComponent<TruckPictureStudio>().drawNext = studio_;
 
     eng::Canvas& c = eng::Canvas::create(world_, "Canvas", 10);
     eng::GameObject& canvas = c.gameObject();

@@ -4,6 +4,7 @@
 // loading, main menu, truck selection, upgrade screen -- the coin counter
 // shown over all of them, and the scene's SoundManager.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "engine/render/Texture.h"
@@ -18,6 +19,8 @@ class MenuSceneBuilder {
 public:
     // `truckPictures`: one picture per truck (the garage tiles and popup).
     MenuSceneBuilder(eng::World& world, const GameContent& content, const std::vector<eng::TexturePtr>& truckPictures);
+    // Something that draws one more truck picture per call (false once done).
+    void setPictureStudio(std::function<bool()> drawNext) { studio_ = std::move(drawNext); }
     void build();
 
 private:
@@ -27,6 +30,7 @@ private:
     eng::World& world_;
     const GameContent& content_;
     const std::vector<eng::TexturePtr>& pictures_;
+    std::function<bool()> studio_;
 };
 
 }  // namespace td

@@ -391,3 +391,34 @@ TEST_F(GlScene, FramesFollowTheWindowSizeAndF11TogglesFullScreen) {
 }
 
 }  // namespace
+
+// An off-screen picture of an object template: only its visible parts, its
+// own camera and light, the background's transparency kept, nothing drawn
+// into the main view.
+TEST_F(GlScene, SnapshotDrawsATemplatesVisiblePartsOnATransparentBackground) {
+    addCamera({0, 0, -5}, {0, 0, 1});
+    auto& tpl = world->createTemplate("Studio");
+    auto& red = tpl.createChild("Red");
+    red.addComponent<MeshRenderer>(MeshFactory::box({1, 1, 1}), Material::make({1, 0, 0}));
+    auto& hidden = tpl.createChild("Hidden", {0, 0, -1});
+    hidden.addComponent<MeshRenderer>(MeshFactory::box({3, 3, 0.1f}), Material::make({0, 1, 0}));
+    hidden.setActive(false);
+    SnapshotRequest req;
+    req.root = &tpl;
+    req.eye = {0, 0, -6};
+    req.rotation = Quat::lookRotation({0, 0, 1});
+    req.width = 64;
+    req.height = 40;
+    Texture pic;
+    ASSERT_TRUE(renderer->snapshot(req, pic));
+    ASSERT_EQ(pic.width, 64);
+    ASSERT_EQ(pic.height, 40);
+    Color mid = pic.pixel(32, 20), corner = pic.pixel(1, 1);
+    EXPECT_GT(mid.r, 0.3f);
+    EXPECT_LT(mid.g, 0.05f) << "the inactive part is not drawn";
+    EXPECT_NEAR(mid.a, 1, 0.01f);
+    EXPECT_NEAR(corner.a, 0, 0.01f);
+    Texture main = frame();
+    Color c = main.pixel(160, 90);
+    EXPECT_GT(c.b, 0.9f) << "the template never shows in the main view";
+}
