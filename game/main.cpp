@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     game.dataFolderName = "game";
     game.demoScene = kRaceScene;
     game.demoSeconds = 150;
+    game.platform = content.settings.platform;
     game.setUp = [&content](eng::World& world, const eng::AppOptions& o) {
         // The ad networks' local test back-end; a headless run's ads close by themselves.
         eng::TestAdSettings ads = eng::TestAdSettings::load(contentDir() + "/ads/settings.json");

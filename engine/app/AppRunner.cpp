@@ -84,6 +84,16 @@ bool addSystems(World& world, AppOptions& o, const GameDescription& g, const std
     return true;
 }
 
+// The script's screenshot action makes the folder it writes to; so does the
+// option.
+void prepareScreenshotFolder(const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (parent.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(parent, ec);
+    if (ec) Log::error("cannot create the folder " + parent.string() + " for the screenshot: " + ec.message());
+}
+
 bool timeUp(const World& world, const AppOptions& o, uint64_t frames) {
     if (o.frames && frames >= *o.frames) return true;
     if (o.seconds && world.time().unscaledTime + 1e-9 >= *o.seconds) return true;
@@ -102,12 +112,21 @@ int runApp(AppOptions o, const GameDescription& game) {
         std::cerr << AppOptions::usage();
         return 2;
     }
+    if (!o.script.empty()) {
+        // Checked before anything starts: a folder, a device or a huge file
+        // given as the script is a mistake on the command line.
+        std::string text, problem;
+        if (!ScriptDriver::readScriptFile(o.script, text, problem)) {
+            std::cerr << "truckduel: --script " << o.script << ": " << problem << "\n";
+            return 2;
+        }
+    }
     std::string dataDir = prepareDataDir(o, game);
-    Log::openFile(o.logFile.empty() ? dataDir + "/truckduel.log" : o.logFile);
+    Log::openFile(o.logFile.empty() ? dataDir + "/truckduel.log" : o.logFile, game.platform.logMaxBytes);
 
     Application app(dataDir, game.identifier);
     app.setLaunchUrls(!o.headless);
-    Prefs prefs(dataDir + "/prefs.sqlite");
+    Prefs prefs(dataDir + "/prefs.sqlite", PrefsSettings{.busyTimeout = game.platform.storeBusyTimeout});
     int exitCode = 0;
     uint64_t frames = 0;
     {
@@ -122,6 +141,13 @@ int runApp(AppOptions o, const GameDescription& game) {
             if (!o.frames && !o.seconds) o.seconds = game.demoSeconds;
         }
         if (game.setUp) game.setUp(world, o);
+        if (!world.hasScene(o.scene)) {
+            Log::error("no scene with build index " + std::to_string(o.scene));
+            std::cerr << "truckduel: --scene " << o.scene << ": no such scene\n";
+            Log::closeFile();
+            return 2;
+        }
+        if (!o.screenshot.empty()) prepareScreenshotFolder(o.screenshot);
         world.loadScene(o.scene);
 
         auto* window = world.findSystem<SdlWindow>();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/app/AppOptions.h"
+#include "engine/app/PlatformSettings.h"
 #include "engine/scene/World.h"
 
 namespace eng {
@@ -17,6 +18,7 @@ struct GameDescription {
     std::string dataFolderName = "game";    // per-user data folder name
     int demoScene = 0;                      // scene of the headless demo (no display)
     double demoSeconds = 120;               // s of game time the demo runs at most
+    PlatformSettings platform;              // store busy timeout, log rotation, picture caps
     // Registers the scenes (and anything else run-wide) into a fresh World.
     std::function<void(World&, const AppOptions&)> setUp;
     // Ends a headless demo early (for example when the race has a result).

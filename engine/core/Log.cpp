@@ -6,7 +6,19 @@ namespace eng {
 
 namespace {
 FILE* gFile = nullptr;
+std::string gPath;
+uint64_t gFileBytes = 0;
+uint64_t gMaxFileBytes = Log::kDefaultMaxFileBytes;
 bool gQuiet = false;
+
+// Keeps one previous file: <path>.1.
+void rotate() {
+    std::fclose(gFile);
+    gFile = nullptr;
+    std::rename(gPath.c_str(), (gPath + ".1").c_str());
+    gFile = std::fopen(gPath.c_str(), "a");
+    gFileBytes = 0;
+}
 LogCapture* gCapture = nullptr;
 }  // namespace
 
@@ -19,16 +31,28 @@ void Log::write(LogLevel level, std::string_view text) {
         std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
     }
     if (gFile) {
-        std::fprintf(gFile, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
+        int n = std::fprintf(gFile, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
         std::fflush(gFile);
+        gFileBytes += n > 0 ? uint64_t(n) : 0;
+        if (gFileBytes >= gMaxFileBytes) rotate();
     }
     for (LogCapture* c = gCapture; c; c = c->previous_) c->lines_.push_back({level, std::string(text)});
 }
 
-bool Log::openFile(const std::string& path) {
+bool Log::openFile(const std::string& path, uint64_t maxFileBytes) {
     closeFile();
     if (path.empty()) return true;
     gFile = std::fopen(path.c_str(), "a");
+    if (!gFile) {
+        error("cannot open log file " + path);
+        return false;
+    }
+    gPath = path;
+    gMaxFileBytes = maxFileBytes < 1024 ? 1024 : maxFileBytes;
+    std::fseek(gFile, 0, SEEK_END);
+    long at = std::ftell(gFile);
+    gFileBytes = at > 0 ? uint64_t(at) : 0;
+    if (gFileBytes >= gMaxFileBytes) rotate();
     if (!gFile) {
         error("cannot open log file " + path);
         return false;

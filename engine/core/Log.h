@@ -2,6 +2,7 @@
 // Tests install a LogCapture to read back what was written.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,9 +22,14 @@ public:
     static void error(std::string_view text);
     static void write(LogLevel level, std::string_view text);
 
+    static constexpr uint64_t kDefaultMaxFileBytes = uint64_t{4} << 20;  // 4 MiB
+
     // Opens (appends to) a log file; an empty path closes it. Returns false when
     // the file cannot be opened (the log then keeps writing to stderr only).
-    static bool openFile(const std::string& path);
+    // Once the file reaches maxFileBytes it is renamed to <path>.1 (replacing
+    // the previous one) and a fresh file is started, so the log never takes
+    // more than about twice the cap.
+    static bool openFile(const std::string& path, uint64_t maxFileBytes = kDefaultMaxFileBytes);
     static void closeFile();
     // Silences stderr output (the file and captures still receive lines).
     static void setQuiet(bool quiet);

@@ -473,6 +473,12 @@ void World::loadScene(int buildIndex) {
         doLoadScene(buildIndex);
 }
 
+bool World::hasScene(int buildIndex) const {
+    for (auto& s : scenes_)
+        if (s.buildIndex == buildIndex) return true;
+    return false;
+}
+
 void World::loadScene(std::string_view name) {
     for (auto& s : scenes_)
         if (s.name == name) return loadScene(s.buildIndex);

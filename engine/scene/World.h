@@ -118,6 +118,7 @@ public:
     int activeSceneIndex() const { return activeScene_; }
     std::string activeSceneName() const;
     int sceneCount() const { return static_cast<int>(scenes_.size()); }
+    bool hasScene(int buildIndex) const;
     // Called after every scene load, once the scene's objects are awake.
     void addSceneLoadedListener(std::function<void(World&, int buildIndex)> fn) {
         sceneLoaded_.push_back(std::move(fn));

@@ -1,6 +1,12 @@
 #include "engine/script/ScriptDriver.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -113,19 +119,49 @@ void ScriptDriver::reset() {
     passed_ = failedExpectations_ = failedActions_ = 0;
 }
 
+bool ScriptDriver::readScriptFile(const std::string& path, std::string& text, std::string& problem) {
+    text.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        problem = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok || !S_ISREG(st.st_mode)) {
+        problem = "not a regular file";
+        ok = false;
+    } else if (uint64_t(st.st_size) > kMaxScriptBytes) {
+        problem = std::to_string(st.st_size) + " bytes, more than the " + std::to_string(kMaxScriptBytes) +
+                  " a script may have";
+        ok = false;
+    }
+    if (ok) {
+        text.resize(size_t(st.st_size));
+        size_t got = 0;
+        while (got < text.size()) {
+            ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += size_t(n);
+        }
+        text.resize(got);
+    }
+    ::close(fd);
+    return ok;
+}
+
 bool ScriptDriver::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text, problem;
+    if (!readScriptFile(path, text, problem)) {
         reset();
         source_ = path;
         failed_ = true;
-        parseErrors_.push_back({0, "cannot read the script file"});
-        Log::error(std::string(kOwnPrefix) + "cannot read the script file " + path);
+        parseErrors_.push_back({0, "cannot read the script file: " + problem});
+        Log::error(std::string(kOwnPrefix) + "cannot read the script file " + path + ": " + problem);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return loadText(text.str(), path);
+    return loadText(text, path);
 }
 
 bool ScriptDriver::loadText(std::string_view text, std::string sourceName) {

@@ -85,8 +85,16 @@ public:
 
     bool quitWhenDone = true;  // ask the World to quit once the script is complete, default on
 
-    // Replaces the script; false (logged, run failed) on a missing file or parse errors.
+    static constexpr uint64_t kMaxScriptBytes = uint64_t{1} << 20;  // 1 MiB, the largest script file read
+
+    // Replaces the script; false (logged, run failed) on a missing file, one
+    // that is not a regular file or is larger than kMaxScriptBytes, or parse
+    // errors.
     bool load(const std::string& path);
+    // Reads a script file: regular files only (opened without blocking, so a
+    // FIFO or device never hangs or floods the game), at most kMaxScriptBytes.
+    // On failure `problem` says why and nothing is read.
+    static bool readScriptFile(const std::string& path, std::string& text, std::string& problem);
     bool loadText(std::string_view text, std::string sourceName = "<script>");
 
     // Adds a verb for the game (e.g. "ad"). Refused (false, logged) for an

@@ -16,6 +16,15 @@ eng::Vec3 positiveSize(const JsonFields& f, const char* key, eng::Vec3 d, float 
     return v;
 }
 
+constexpr float kMiB = 1024.0f * 1024.0f;
+
+void readPlatform(const JsonFields& f, eng::PlatformSettings& p) {
+    p.storeBusyTimeout = f.number("storeBusyTimeout", p.storeBusyTimeout, 0, 60);
+    p.logMaxBytes = uint64_t(f.number("logMaxMiB", float(p.logMaxBytes) / kMiB, 0.01f, 1024) * kMiB);
+    p.photo.maxFileBytes = uint64_t(f.number("photoMaxMiB", float(p.photo.maxFileBytes) / kMiB, 0.01f, 1024) * kMiB);
+    p.photo.maxPixels = uint64_t(double(f.number("photoMaxMegapixels", float(p.photo.maxPixels) / 1e6f, 0.01f, 268)) * 1e6);
+}
+
 void readRig(const JsonFields& f, TruckRigSettings& r) {
     r.chassisMass = f.number("chassisMass", r.chassisMass, 20, 5000);
     r.chassisSize = positiveSize(f, "chassisSize", r.chassisSize, 10);
@@ -177,6 +186,7 @@ GameSettings GameSettings::load(const std::string& path) {
     readEffectSettings(fx.child("playerWin"), s.effects.playerWin);
     readEffectSettings(fx.child("opponentWin"), s.effects.opponentWin);
     readGarage(root.child("garage"), s.garage);
+    readPlatform(root.child("platform"), s.platform);
     return s;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/PlatformSettings.h"
+
 #include "engine/core/Math.h"
 
 namespace td {
@@ -150,6 +152,7 @@ struct GameSettings {
     PhysicsSettings physics;
     EffectsSettings effects;
     GarageSettings garage;
+    eng::PlatformSettings platform;  // store busy timeout, log rotation, profile photo caps
 
     // Reads `path`; a missing or broken file logs an error and gives the defaults.
     static GameSettings load(const std::string& path);

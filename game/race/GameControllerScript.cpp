@@ -492,7 +492,7 @@ void GameControllerScript::LoadProfilePic() {
     const std::string path = world().app().persistentDataPath() + "/profilepic.png";
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return;  // no photo chosen yet: the scene pictures stay
-    eng::TexturePtr photo = eng::ImageIO::load(path);
+    eng::TexturePtr photo = eng::ImageIO::load(path, photoLimits);
     if (!photo) return;  // the loader logged it; the images keep their scene pictures
     for (eng::Image* img : {profilePhoto, NameBoxphoto, ingamephoto, Competitionphoto})
         if (img) img->overrideSprite = photo;

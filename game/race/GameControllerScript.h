@@ -10,6 +10,8 @@
 // the references and lists, the code the rest.
 #pragma once
 
+#include "engine/render/ImageIO.h"
+
 #include <string>
 #include <vector>
 
@@ -101,6 +103,7 @@ public:
     eng::Image* NameBoxphoto = nullptr;            // profile photo: name box
     eng::Image* ingamephoto = nullptr;             // profile photo: in-game badge
     eng::Image* Competitionphoto = nullptr;        // profile photo: versus screen
+    eng::ImageLimits photoLimits;                  // largest photo file / picture loaded, default 32 MiB, 50 million pixels
     eng::GameObject* PlayerWreckedUI = nullptr;    // the wreck screen
     bool playercarWrecked = false;                 // the player's truck was declared wrecked
     bool OpponentCarWrecked = false;               // the opponent's truck was just reset

@@ -165,6 +165,7 @@ GameControllerScript& RaceSceneBuilder::build() {
 
     gcs.crownoffset = content_.settings.layout.crownoffset;
     gcs.nameBoxoffset = content_.settings.layout.nameBoxoffset;
+    gcs.photoLimits = content_.settings.platform.photo;
     gcs.profileIcons = assets_.portraits;
     for (const auto& p : content_.opponents.profiles()) gcs.profileNames.push_back(p.name);
     gcs.profilestatus = content_.opponents.statuses();

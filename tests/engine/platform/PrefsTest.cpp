@@ -1,11 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
+#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Prefs.h"
+
+#include <cfloat>
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -21,7 +31,30 @@ struct TempDir {
     }
     ~TempDir() { fs::remove_all(path); }
     std::string file(const char* name) const { return (path / name).string(); }
+    std::set<std::string> names() const {
+        std::set<std::string> out;
+        for (auto& e : fs::directory_iterator(path)) out.insert(e.path().filename().string());
+        return out;
+    }
 };
+
+// A second program's connection to the same file, for making rows the game
+// never writes and for holding locks.
+struct Sql {
+    sqlite3* db = nullptr;
+    explicit Sql(const std::string& file) { EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK); }
+    ~Sql() { sqlite3_close(db); }
+    void run(const char* sql) {
+        char* err = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "") << " in " << sql;
+        sqlite3_free(err);
+    }
+};
+
+std::string readAll(const std::string& file) {
+    std::ifstream f(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
 }  // namespace
 
 TEST(Prefs, AbsentKeysReadDefaults) {
@@ -69,12 +102,14 @@ TEST(Prefs, WriteIsOnDiskBeforeTheCallReturns) {
     EXPECT_EQ(reader.getInt("TotalCash"), 150);
 }
 
-TEST(Prefs, CorruptFileIsMovedAsideAndStoreStartsEmpty) {
+TEST(Prefs, CorruptFileIsMovedAsideWithItsJournalAndStoreStartsEmpty) {
     TempDir dir;
     std::string file = dir.file("prefs.sqlite");
     {
         std::ofstream out(file, std::ios::binary);
         out << "SQLite format 3" << std::string(4000, '\x7f');
+        std::ofstream(file + "-wal", std::ios::binary) << "old journal";
+        std::ofstream(file + "-shm", std::ios::binary) << "old index";
     }
     LogCapture log;
     Prefs p(file);
@@ -83,10 +118,146 @@ TEST(Prefs, CorruptFileIsMovedAsideAndStoreStartsEmpty) {
     p.setInt("TotalCash", 300);
     Prefs again(file);
     EXPECT_EQ(again.getInt("TotalCash"), 300);
-    int aside = 0;
-    for (auto& e : fs::directory_iterator(dir.path))
-        aside += e.path().filename().string().find(".corrupt-") != std::string::npos;
-    EXPECT_EQ(aside, 1);
+    std::string aside;
+    for (auto& name : dir.names())
+        if (name.find(".corrupt-") != std::string::npos && name.find('-', name.find(".corrupt-") + 9) == std::string::npos)
+            aside = dir.file(name.c_str());
+    ASSERT_FALSE(aside.empty());
+    // The journal is moved with its database, never deleted.
+    EXPECT_EQ(readAll(aside + "-wal"), "old journal");
+    EXPECT_EQ(readAll(aside + "-shm"), "old index");
+}
+
+TEST(Prefs, UnreadableRowsAreSkippedAndTheRestLoads) {
+    TempDir dir;
+    std::string file = dir.file("prefs.sqlite");
+    {
+        // A table as an older or foreign writer may have left it: keys not
+        // forced to be text or present.
+        Sql other(file);
+        other.run("CREATE TABLE prefs (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value NOT NULL);"
+                  "INSERT INTO prefs VALUES (NULL, 0, 5), (x'00ff', 0, 1), ('Strange', 9, 1),"
+                  " ('TotalCash', 0, 300), ('PlayerName', 2, 'Ana');");
+    }
+    LogCapture log;
+    Prefs p(file);
+    EXPECT_TRUE(p.persistent());
+    EXPECT_EQ(p.getInt("TotalCash"), 300);
+    EXPECT_EQ(p.getString("PlayerName"), "Ana");
+    EXPECT_EQ(p.all().size(), 2u);
+    EXPECT_EQ(log.count("preference store: skipped a row with no key"), 1);
+    EXPECT_EQ(log.count("preference store: skipped a row whose key is binary, not text"), 1);
+    EXPECT_EQ(log.count("preference store: key Strange has an unknown type; skipped"), 1);
+    EXPECT_EQ(log.lines().size(), 3u);
+    p.setInt("TotalCash", 450);
+    EXPECT_EQ(Prefs(file).getInt("TotalCash"), 450) << "the store still saves";
+}
+
+TEST(Prefs, ValuesOutsideThe32BitRangeLoadAsTheNearestOne) {
+    TempDir dir;
+    std::string file = dir.file("prefs.sqlite");
+    { Prefs(file).setInt("Fine", 5); }
+    {
+        Sql other(file);
+        other.run("INSERT INTO prefs VALUES ('Big', 0, 9223372036854775807), ('Small', 0, -9223372036854775808),"
+                  " ('Edge', 0, 2147483648), ('Huge', 1, 1e300);");
+    }
+    LogCapture log;
+    Prefs p(file);
+    EXPECT_EQ(p.getInt("Big"), INT32_MAX);
+    EXPECT_EQ(p.getInt("Small"), INT32_MIN);
+    EXPECT_EQ(p.getInt("Edge"), INT32_MAX);
+    EXPECT_EQ(p.getInt("Fine"), 5);
+    EXPECT_EQ(p.getFloat("Huge"), FLT_MAX);
+    EXPECT_TRUE(log.contains("preference store: key Big holds 9223372036854775807, outside the 32-bit range; read as "
+                             "2147483647"));
+    EXPECT_EQ(log.lines().size(), 4u);
+}
+
+TEST(Prefs, FileLockedByAnotherProgramIsReadButNeverMovedOrChanged) {
+    TempDir dir;
+    std::string file = dir.file("prefs.sqlite");
+    {
+        Prefs first(file);
+        first.setInt("TotalCash", 450);
+        first.setInt("SelectedLevel", 6);
+    }
+    Sql other(file);
+    other.run("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; INSERT INTO prefs VALUES ('Other', 0, 1);");
+    const std::set<std::string> before = dir.names();
+    {
+        LogCapture log;
+        Prefs p(file, PrefsSettings{.busyTimeout = 0.2f});
+        EXPECT_TRUE(log.containsSubstring("is locked by another program")) << "the player is told";
+        EXPECT_FALSE(log.containsSubstring("unreadable"));
+        EXPECT_TRUE(p.readOnly());
+        EXPECT_FALSE(p.persistent());
+        EXPECT_EQ(p.getInt("TotalCash"), 450) << "the progress is there";
+        EXPECT_EQ(p.getInt("SelectedLevel"), 6);
+        EXPECT_EQ(p.getInt("Other"), 0) << "the other program's unfinished change is not";
+        p.setInt("TotalCash", 600);
+        EXPECT_EQ(p.getInt("TotalCash"), 600) << "changes play on in memory";
+    }
+    EXPECT_EQ(dir.names(), before) << "every file is left where it was";
+    other.run("COMMIT; PRAGMA locking_mode=NORMAL;");
+    sqlite3_close(other.db);
+    other.db = nullptr;
+    Prefs after(file);
+    EXPECT_TRUE(after.persistent());
+    EXPECT_EQ(after.getInt("TotalCash"), 450);
+    EXPECT_EQ(after.getInt("Other"), 1);
+}
+
+// Runs `check` where the folder's mode counts: in this process, or as root in
+// a child that has given up root. Returns false when that cannot be arranged.
+bool asUnprivilegedUser(const std::function<bool()>& check, bool& passed) {
+    if (::geteuid() != 0) {
+        passed = check();
+        return true;
+    }
+    std::cout.flush();
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(77);
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 77)
+        return false;
+    passed = WEXITSTATUS(status) == 0;
+    return true;
+}
+
+TEST(Prefs, ReadOnlyFolderLoadsTheProgressReadOnly) {
+    TempDir dir;
+    std::string file = dir.file("prefs.sqlite");
+    {
+        Prefs first(file);
+        first.setInt("TotalCash", 450);
+        first.setString("PlayerName", "Ana");
+    }
+    const std::set<std::string> before = dir.names();
+    ::chmod(file.c_str(), 0644);
+    ::chmod(dir.path.c_str(), ::geteuid() == 0 ? 0555 : 0500);
+    bool passed = false;
+    bool ran = asUnprivilegedUser(
+        [&] {
+            LogCapture log;
+            Log::setQuiet(true);
+            Prefs p(file);
+            bool ok = log.containsSubstring("is read-only") && !log.containsSubstring("unreadable") && p.readOnly() &&
+                      p.getInt("TotalCash") == 450 && p.getString("PlayerName") == "Ana";
+            p.setInt("TotalCash", 600);
+            ok = ok && p.getInt("TotalCash") == 600;
+            for (auto& l : log.lines()) std::cerr << "  log: " << l.text << "\n";
+            return ok;
+        },
+        passed);
+    ::chmod(dir.path.c_str(), 0755);
+    if (!ran) GTEST_SKIP() << "running as root and cannot give up root: a folder's mode does not stop root";
+    EXPECT_TRUE(passed) << "progress loaded read-only, said so, and played on in memory (log above)";
+    EXPECT_EQ(dir.names(), before);
+    EXPECT_EQ(Prefs(file).getInt("TotalCash"), 450);
 }
 
 TEST(Prefs, UnwritableLocationKeepsPlayingInMemory) {

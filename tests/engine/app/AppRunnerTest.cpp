@@ -1,0 +1,75 @@
+// The game binary's command line as the runner handles it: bad options end
+// the run with exit code 2 before anything starts.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "engine/app/AppRunner.h"
+#include "engine/core/Log.h"
+#include "tests/engine/render/VirtualDisplay.h"
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Runs : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("truckduel_apprunner_" + std::to_string(::getpid()));
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        Log::setQuiet(true);
+    }
+    void TearDown() override {
+        Log::setQuiet(false);
+        fs::remove_all(dir);
+    }
+    std::string path(const char* name) const { return (dir / name).string(); }
+
+    // A game with one empty scene, index 0.
+    int run(std::vector<std::string> args) {
+        std::vector<const char*> argv{"truckduel", "--data-dir", nullptr};
+        std::string data = path("data");
+        argv[2] = data.c_str();
+        for (auto& a : args) argv.push_back(a.c_str());
+        GameDescription g;
+        g.setUp = [](World& w, const AppOptions&) { w.registerScene(0, "Empty", [](World&) {}); };
+        return runApp(AppOptions::parse(int(argv.size()), argv.data()), g);
+    }
+};
+
+TEST_F(Runs, ASceneThatDoesNotExistEndsTheRunWithAnError) {
+    LogCapture log;
+    EXPECT_EQ(run({"--headless", "--scene", "77", "--frames", "2"}), 2);
+    EXPECT_TRUE(log.contains("no scene with build index 77"));
+    EXPECT_EQ(run({"--headless", "--scene", "0", "--frames", "2"}), 0);
+}
+
+TEST_F(Runs, AScriptMustBeARegularFileOfAtMostOneMebibyte) {
+    fs::create_directories(dir / "folder.script");
+    {
+        std::ofstream(path("huge.script")) << "";
+        fs::resize_file(path("huge.script"), (uint64_t{1} << 20) + 1);
+    }
+    ASSERT_EQ(::mkfifo(path("fifo.script").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zero.script");
+    for (const char* bad : {"folder.script", "huge.script", "fifo.script", "zero.script", "missing.script"})
+        EXPECT_EQ(run({"--headless", "--frames", "2", "--script", path(bad)}), 2) << bad;
+    std::ofstream(path("ok.script")) << "frame 1 log \"scripted\"\nframe 2 quit\n";
+    EXPECT_EQ(run({"--headless", "--frames", "30", "--script", path("ok.script")}), 0);
+}
+
+TEST_F(Runs, AScreenshotIntoAMissingFolderCreatesIt) {
+    std::string why;
+    if (!testdisplay::ensureDisplay(why)) GTEST_SKIP() << "no display for a window: " << why;
+    const std::string shot = path("new/folder/shot.png");
+    EXPECT_EQ(run({"--scene", "0", "--frames", "3", "--width", "160", "--height", "90", "--screenshot", shot}), 0);
+    EXPECT_TRUE(fs::is_regular_file(shot));
+}
+
+}  // namespace
