@@ -11,6 +11,7 @@
 #include "game/scenes/GameScenes.h"
 #include "game/state/GameLoader.h"
 #include "engine/script/ScriptDriver.h"
+#include "game/scenes/RacePresentationBuilder.h"
 
 namespace {
 
@@ -28,6 +29,11 @@ void addAutoPilot(eng::World& world, int buildIndex) {
     auto* gcs = world.findObjectOfType<GameControllerScript>();
     if (!gcs) return;
     gcs->gameObject().addComponent<AutoPilot>();
+}
+
+// With --look-camera every race is seen through the free-look camera.
+void useLookCamera(eng::World& world, int buildIndex) {
+    if (buildIndex == kRaceScene) td::RacePresentationBuilder::useDevCamera(world);
 }
 
 // The headless demo ends a few seconds after a result screen shows.
@@ -80,6 +86,7 @@ int main(int argc, char** argv) {
         if (auto* driver = world.findSystem<eng::ScriptDriver>()) driver->registerCommand("gameloader", setGameLoader);
         world.registerScene(eng::kSampleSceneIndex, "SampleScene", eng::buildSampleScene);
         if (o.autoplay) world.addSceneLoadedListener(addAutoPilot);
+        if (o.lookCamera) world.addSceneLoadedListener(useLookCamera);
     };
     game.demoFinished = [shownAt = -1.0](eng::World& world) mutable {
         if (!resultShown()) {

@@ -48,6 +48,7 @@ AppOptions AppOptions::parse(int argc, const char* const* argv) {
         };
         if (a == "--headless") o.headless = true;
         else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--look-camera") o.lookCamera = true;
         else if (a == "--dump-prefs") o.dumpPrefs = true;
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--help" || a == "-h") o.help = true;
@@ -81,6 +82,7 @@ std::string AppOptions::usage() {
            "  --seconds S         run S seconds of game time, then exit\n"
            "  --frame-dt S        fixed frame time of headless runs, default 0.016667\n"
            "  --autoplay          the player's truck holds the accelerate pedal by itself\n"
+           "  --look-camera       races are seen through the free-look development camera\n"
            "  --seed N            seed the random generator (reproducible runs)\n"
            "  --data-dir DIR      where progress, the log and the profile photo are kept\n"
            "  --log-file FILE     log file, default <data dir>/truckduel.log\n"

@@ -21,6 +21,7 @@ struct AppOptions {
     std::string script;             // scripted-driver file
     std::string screenshot;         // PNG of the last frame (with --frames N: the N-th)
     bool autoplay = false;          // the player's truck drives itself
+    bool lookCamera = false;        // races use the free-look development camera
     bool fullscreen = false;
     int width = 1280;               // window pixels, default 1280
     int height = 720;               // window pixels, default 720

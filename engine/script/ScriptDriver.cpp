@@ -531,6 +531,17 @@ bool ScriptDriver::checkObject(World& world, const ScriptStep& s, std::string* f
         if (found) *found = shown ? quote(*shown) : "no Text on " + quote(path);
         return shown && *shown == s.args[2];
     }
+    if (kind == "value") {
+        const Slider* slider = obj->getComponent<Slider>();
+        if (!slider) slider = obj->getComponentInChildren<Slider>(true);
+        if (!slider) {
+            if (found) *found = "no Slider on " + quote(path);
+            return false;
+        }
+        const double tol = s.args.size() > 3 ? numberArg(s.args[3]) : kDefaultFillTolerance;
+        if (found) *found = "value " + formatNumber(slider->value());
+        return std::fabs(static_cast<double>(slider->value()) - numberArg(s.args[2])) <= tol;
+    }
     // fill: a Slider's value (a bar gauge), else an Image's fill amount
     const double tol = s.args.size() > 3 ? numberArg(s.args[3]) : kDefaultFillTolerance;
     if (const auto* slider = obj->getComponent<Slider>()) {

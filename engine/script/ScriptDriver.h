@@ -39,7 +39,8 @@
 //   expect pref int KEY N | expect pref float KEY X [TOLERANCE=0.0001] | expect pref string KEY "TEXT"
 //   expect active PATH | expect inactive PATH      (active in the hierarchy)
 //   expect text PATH "TEXT"    the Text (or InputField) on PATH or below shows exactly TEXT
-//   expect fill PATH X [TOLERANCE=0.01]            an Image's fillAmount
+//   expect fill PATH X [TOLERANCE=0.01]            a Slider's value on PATH, else an Image's fillAmount
+//   expect value PATH X [TOLERANCE=0.01]           the value of the Slider on PATH or below
 //   expect scene NAME|INDEX    the active scene
 // Any expectation may end with "within SECONDS": it is checked every frame
 // until it holds, and fails when SECONDS of unscaled time pass first.

@@ -334,7 +334,7 @@ bool ScriptParser::checkArgs(const ScriptStep& s, std::string& problem) {
 
 bool ScriptParser::checkExpect(const ScriptStep& s, std::string& problem) {
     if (s.args.empty()) {
-        problem = "'expect' needs: log|pref|active|inactive|text|fill|scene ...";
+        problem = "'expect' needs: log|pref|active|inactive|text|fill|value|scene ...";
         return false;
     }
     const std::string& kind = s.args[0];
@@ -349,9 +349,9 @@ bool ScriptParser::checkExpect(const ScriptStep& s, std::string& problem) {
     if (kind == "text") return count(2, 2, "PATH \"TEXT\"");
     if (kind == "scene") return count(1, 1, "a scene name or build index");
     if (kind == "pref") return checkPrefArgs(s.args, 1, true, problem);
-    if (kind == "fill") {
+    if (kind == "fill" || kind == "value") {
         if (!count(2, 3, "PATH VALUE [TOLERANCE]")) return false;
-        if (!needNumber(s.args[2], "the fill", problem)) return false;
+        if (!needNumber(s.args[2], kind == "fill" ? "the fill" : "the value", problem)) return false;
         return n < 3 || needNumber(s.args[3], "the tolerance", problem);
     }
     problem = "unknown expectation " + quoted(kind);

@@ -21,6 +21,8 @@ void readSigns(const JsonFields& f, SignSettings& s) {
 void readDisplayTrucks(const JsonFields& f, DisplayTruckSettings& d, int levelCount) {
     d.angularSpeed = f.number("angularSpeed", d.angularSpeed, 0, 3000);
     d.torque = f.number("torque", d.torque, 0, 1e5f);
+    d.maxTurnAngle = f.number("maxTurnAngle", d.maxTurnAngle, 5, 45);
+    d.circleRadius = f.number("circleRadius", d.circleRadius, 1, 40);
     d.padSize = f.number("padSize", d.padSize, 8, 100);
     if (const auto& looks = f.json().find("looks"); looks != f.json().end()) {
         std::vector<int> read;
@@ -95,7 +97,9 @@ PresentationSettings PresentationSettings::load(const std::string& path, int lev
     s.crown.color = crown.color("color", s.crown.color);
     readSigns(root.child("signs"), s.signs);
     readDisplayTrucks(root.child("displayTrucks"), s.displayTrucks, levelCount);
-    s.skidmarks.color = root.child("skidmarks").color("color", s.skidmarks.color);
+    JsonFields marks = root.child("skidmarks");
+    s.skidmarks.color = marks.color("color", s.skidmarks.color);
+    s.skidmarks.fullIntensitySlip = marks.number("fullIntensitySlip", s.skidmarks.fullIntensitySlip, 0.5f, 100);
     readEffectSettings(root.child("tyreSmoke"), s.tyreSmoke);
     readEngine(root.child("engineSound"), s.engine);
     return s;

@@ -18,7 +18,7 @@ struct NameBoxSettings {
 
 struct CrownSettings {
     float spinSpeed = 90;                    // deg/s about its own up axis, default 90
-    float size = 1.1f;                       // m across, default 1.1
+    float size = 1.5f;                       // m across, default 1.5
     eng::Color color{1.0f, 0.8f, 0.15f};     // gold, default (1, 0.8, 0.15)
 };
 
@@ -45,6 +45,8 @@ struct DisplayTruckSpec {
 struct DisplayTruckSettings {
     float angularSpeed = 400;   // deg/s motor target at full throttle, default 400
     float torque = 600;         // N*m per wheel, default 600
+    float maxTurnAngle = 35;    // deg of steering at full lock, default 35
+    float circleRadius = 6;     // m, the circle it drives: it starts this far from the pad's centre, default 6
     float padSize = 26;         // m, side of the square dirt pad it circles on, default 26
     std::vector<int> looks{3, 8, 14, 21, 27, 33};  // garage truck looks it picks from, default six
     std::vector<DisplayTruckSpec> trucks;           // where they stand, default none
@@ -52,6 +54,7 @@ struct DisplayTruckSettings {
 
 struct SkidmarkSettings {
     eng::Color color{0.08f, 0.07f, 0.06f, 1};  // streak colour (opacity comes from the slip), default near black
+    float fullIntensitySlip = 6;  // m/s of wheel slip that gives the darkest mark, loudest squeal; half of it smokes, default 6
 };
 
 // The engine sound of each race truck: the synthesiser's rpm range and
@@ -75,7 +78,7 @@ struct PresentationSettings {
     SignSettings signs;
     DisplayTruckSettings displayTrucks;
     SkidmarkSettings skidmarks;
-    EffectSettings tyreSmoke{{0.85f, 0.85f, 0.82f, 0.55f}, 0.5f, 3.0f, 1.2f, 1.1f, -0.05f, 30, 0, 28, 1, true, false};
+    EffectSettings tyreSmoke{{0.88f, 0.88f, 0.86f, 0.8f}, 0.7f, 3.5f, 1.4f, 1.3f, -0.05f, 30, 0, 40, 1, true, false};
     EngineSoundSettings engine;
 
     // Reads `path`; a missing or broken file logs an error and gives the defaults.

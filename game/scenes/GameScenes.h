@@ -21,7 +21,10 @@
 //          ProfileUI, LoadingAd; world objects PlayerTruck, OpponentTruck,
 //          CelebrationCar, FinishLine, FinishZone, Level1..LevelN (each with
 //          Ground, FuelCan<k>, BoostZone<k> / MudZone<k>), StartPoints,
-//          Crown, PlayerNameBox, OpponentNameBox, Main Camera, Sun.
+//          Crown, PlayerNameBox (PlayerNameLabel, PlayerNamePhoto),
+//          OpponentNameBox (OpponentNameLabel, OpponentNamePhoto), Skidmarks,
+//          Main Camera, LookCamera, Sun, Level<n>/Signs, DisplayTruck<k>.
+//          docs/script-format.md lists them by scene.
 #pragma once
 #include "engine/scene/World.h"
 #include "game/content/GameContent.h"

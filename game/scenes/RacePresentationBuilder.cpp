@@ -101,7 +101,9 @@ void RacePresentationBuilder::buildLevel(eng::GameObject& levelRoot, int index, 
         for (float dx = -d.padSize * 0.5f; dx <= d.padSize * 0.5f; dx += 1) y = std::max(y, track.groundY(level, x + dx));
         const eng::Vec3 centre{x, y, spec.z};
         buildPad(levelRoot, centre, d.padSize);
-        trucks.buildDisplayTruck(levelRoot, centre + eng::Vec3(0, kDisplayDropHeight, 0), d, k++);
+        // Heading +X at full right lock it turns towards -z: starting on the
+        // +z side of the centre puts its circle round the pad's middle.
+        trucks.buildDisplayTruck(levelRoot, centre + eng::Vec3(0, kDisplayDropHeight, d.circleRadius), d, k++);
     }
 }
 

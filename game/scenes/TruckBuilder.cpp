@@ -147,7 +147,9 @@ RaceTruck TruckBuilder::buildDisplayTruck(eng::GameObject& parent, const eng::Ve
     free.laneLocked = false;
     free.bodyLayer = kDisplayTruckLayer;
     free.wheelLayer = kDisplayWheelLayer;
-    t.rig = rigs_.build("DisplayTruck" + std::to_string(k), "Untagged", position, free);
+    ControllerSettings steer = settings_.controller;
+    steer.maxTurnAngle = d.maxTurnAngle;  // the steering limits must allow the tighter lock
+    t.rig = TruckRigBuilder(world_, settings_.rig, steer).build("DisplayTruck" + std::to_string(k), "Untagged", position, free);
     eng::GameObject& root = *t.rig.root;
     root.transform().setParent(&parent.transform(), true);
     const ControllerSettings& c = settings_.controller;
@@ -159,7 +161,7 @@ RaceTruck TruckBuilder::buildDisplayTruck(eng::GameObject& parent, const eng::Ve
     auto& mtc = root.addComponent<MonsterTruckController>();
     mtc.torque = d.torque;
     mtc.angularSpeed = d.angularSpeed;
-    mtc.MaxTurnAngle = c.maxTurnAngle;
+    mtc.MaxTurnAngle = d.maxTurnAngle;
     mtc.downForce = c.downForce;
     mtc.Raydistance = c.rayDistance;
     mtc.skidWidth = c.skidWidth;

@@ -17,7 +17,8 @@ namespace td {
 
 namespace {
 constexpr int kSmokeParticles = 48;     // live puffs per wheel at most
-constexpr float kSmokeDrop = 0.85f;     // share of the wheel radius below the hub the smoke starts
+constexpr float kSmokeDrop = 0.8f;      // share of the wheel radius below the hub the smoke starts
+constexpr float kSmokeBack = 1.0f;      // share of the wheel radius behind the hub (out of the tyre)
 }  // namespace
 
 TruckEffectsBuilder::TruckEffectsBuilder(const PresentationSettings& settings, float wheelRadius)
@@ -32,9 +33,10 @@ void TruckEffectsBuilder::addWheels(const TruckRig& rig, bool withSound) {
         if (!w) continue;
         auto& skid = w->addComponent<WheelSkid>();
         skid.rb = rig.body;
+        skid.fullIntensitySlip = settings_.skidmarks.fullIntensitySlip;
         eng::Transform* knuckle = w->transform().parent();
         eng::GameObject& smokeObj =
-            (knuckle ? knuckle->gameObject() : *w).createChild("TireSmoke", {0, -wheelRadius_ * kSmokeDrop, 0});
+            (knuckle ? knuckle->gameObject() : *w).createChild("TireSmoke", {0, -wheelRadius_ * kSmokeDrop, -wheelRadius_ * kSmokeBack});
         smokeObj.transform().setLocalRotation(eng::Quat::euler(-90, 0, 0));  // puffs rise
         auto& ps = smokeObj.addComponent<eng::ParticleSystem>();
         applyEffect(settings_.tyreSmoke, ps);

@@ -98,7 +98,8 @@ void WheelSkid::onCollisionStay(const eng::Collision& c) {
         setSmoke(false);
         return;
     }
-    const float intensity = std::min(slip / MaxSkidIntensity, 1.0f);
+    const float full = fullIntensitySlip > 0 ? fullIntensitySlip : MaxSkidIntensity;
+    const float intensity = std::min(slip / full, 1.0f);
     if (skidSound) {
         skidSound->mute = false;
         skidSound->volume = intensity * kSoundShare;

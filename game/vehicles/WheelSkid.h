@@ -22,6 +22,7 @@ public:
     static constexpr float kSmokeIntensity = 0.5f;    // intensity above which the tyre smokes
     static constexpr float kSoundShare = 1.0f / 3;    // skid volume per unit of intensity
 
+    float fullIntensitySlip = MaxSkidIntensity;  // m/s of slip for full intensity (the scene tunes it to its trucks' speeds), default 20
     eng::RigidBody* rb = nullptr;            // the truck's chassis body, set by the scene
     Skidmarks* skidmarks = nullptr;          // the scene's renderer, found on creation
     eng::Collider* sphereCollider = nullptr; // the wheel's own collider (sphere or cylinder), found on creation

@@ -118,6 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ExpectCase{"expect fill Canvas/HUD/Fuel 0.505", true, ""},
                       ExpectCase{"expect fill Canvas/HUD/Fuel 0.52", false, "fill 0.5"},
                       ExpectCase{"expect fill Fuel 0.6 0.2", true, ""},
+                      ExpectCase{"expect fill HUD/Progress 25", true, ""},  // a slider: its value
+                      ExpectCase{"expect fill HUD/Progress 1", false, "slider value 25"},
+                      ExpectCase{"expect value HUD/Progress 25", true, ""},
+                      ExpectCase{"expect value HUD 25", true, ""},  // the first slider below
+                      ExpectCase{"expect value Progress 30 1", false, "value 25"},
+                      ExpectCase{"expect value HUD/Speed 1", false, "no Slider on \"HUD/Speed\""},
                       ExpectCase{"expect active Canvas/HUD", true, ""},
                       ExpectCase{"expect active Canvas/Result", false, "inactive"},
                       ExpectCase{"expect inactive Result", true, ""},

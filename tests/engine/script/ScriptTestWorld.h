@@ -19,6 +19,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -35,6 +36,7 @@ struct ScriptTestWorld {
     eng::GameObject& hud = widget(canvas.gameObject(), "HUD");
     eng::Text& speed = widget(hud, "Speed").addComponent<eng::Text>("12");
     eng::Image& fuel = addFuel();
+    eng::Slider& progress = addProgress();
     eng::Button& accel = addButton(hud, "Accel");
     eng::GameObject& result = widget(canvas.gameObject(), "Result");
     eng::Button& cont = addButton(result, "Continue");
@@ -74,6 +76,16 @@ private:
         img.fillMethod = eng::FillMethod::Horizontal;
         img.fillAmount = 0.5f;
         return img;
+    }
+    // A progress bar over 0..100 at 25, drawn as a full background image.
+    eng::Slider& addProgress() {
+        eng::GameObject& o = widget(hud, "Progress");
+        o.addComponent<eng::Image>().fillAmount = 1;
+        auto& s = o.addComponent<eng::Slider>();
+        s.interactable = false;
+        s.maxValue = 100;
+        s.setValueWithoutNotify(25);
+        return s;
     }
     static eng::Button& addButton(eng::GameObject& parent, std::string name) {
         eng::GameObject& o = widget(parent, std::move(name));
