@@ -171,7 +171,7 @@ void UiSystem::emitFocusRing(UiDrawList& list) {
     Vec2 lo{r.x - gap - t, r.y - gap - t}, hi{r.x + r.width + gap + t, r.y + r.height + gap + t};
     Vec2 ilo{lo.x + t, lo.y + t}, ihi{hi.x - t, hi.y - t};
     // A soft pulse so the ring catches the eye.
-    float pulse = 0.75f + 0.25f * std::sin(static_cast<float>(unscaledTime_) * 6.0f);
+    float pulse = 0.85f + 0.15f * std::sin(static_cast<float>(unscaledTime_) * 6.0f);
     Color col{focusRingColor.r, focusRingColor.g, focusRingColor.b, focusRingColor.a * pulse};
     Vec2 uv{0, 0};
     Graphic::pushRect(list, *rt, {lo.x, ihi.y}, {hi.x, hi.y}, uv, uv, col, nullptr);   // top

@@ -69,7 +69,7 @@ public:
     static constexpr Vec2 kHeadlessViewport{1280, 720};
     static constexpr int kMaxPointers = 16;
 
-    Color focusRingColor{1.0f, 0.85f, 0.15f, 1};  // colour of the focus ring, default amber
+    Color focusRingColor{1, 1, 1, 1};             // colour of the focus ring, default white
     float focusRingWidth = 5;                     // window pixels, ring thickness, default 5
 
     // ---- registration (components call these from onEnable / onDisable) ----

@@ -86,7 +86,7 @@ void GarageScreenBuilder::buildSelection(eng::GameObject& canvas) {
                     MenuSound::Slide, 44)
         .button->cancelButton = true;
     UiKit::label(screen, "Title", {{250, -46}, {280, 60}, kTopLeft}, "GARAGE", 44, kGold);
-    auto& name = UiKit::label(screen, "TruckName", {{-120, -120}, {700, 60}, kTop}, "", 46);
+    auto& name = UiKit::label(screen, "TruckName", {{-90, -120}, {700, 60}, kTop}, "", 46);
     auto& follow = name.gameObject().addComponent<TruckNameLabel>();
     for (int i = 0; i < content_.trucks.count(); ++i) follow.names.push_back(content_.trucks.truck(i).name);
 
@@ -187,9 +187,9 @@ void GarageScreenBuilder::buildUpgrade(eng::GameObject& canvas) {
     };
     float y = 165;
     for (const Row& r : rows) {
-        UiKit::label(panel, std::string(r.name) + "Caption", {{-170, y + 18}, {220, 30}, kCentre}, r.caption, 22,
+        UiKit::label(panel, std::string(r.name) + "Caption", {{-150, y + 18}, {220, 30}, kCentre}, r.caption, 22,
                      eng::Color::white(), true, eng::TextAnchor::MiddleLeft);
-        *r.bar = &bar(panel, std::string(r.name) + "Bar", {{-60, y - 12}, {360, 26}, kCentre}, r.color);
+        *r.bar = &bar(panel, std::string(r.name) + "Bar", {{-50, y - 12}, {340, 26}, kCentre}, r.color);
         auto request = r.request;
         MenuButton b = MenuKit::button(panel, std::string(r.name) + "Video", {{210, y}, {120, 64}, kCentre}, "",
                                        kRed, [u, request] { (u->*request)(); }, MenuSound::Tap);
