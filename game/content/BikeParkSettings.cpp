@@ -201,6 +201,9 @@ BikeParkSettings BikeParkSettings::load(const std::string& path) {
     p.camera.height = c.number("height", p.camera.height, 0, 20);
     p.camera.Angle = c.number("Angle", p.camera.Angle, -80, 80);
     p.policeSteps = root.child("police").number("time", p.policeSteps, 1, 200);
+    JsonFields sk = root.child("skidmarks");
+    p.skidColor = sk.color("color", p.skidColor);
+    p.skidWidth = sk.number("width", p.skidWidth, 0.01f, 2);
     readSurfaces(root, p.surfaces);
     p.ramps = readBlocks(root, "ramps", p.ramps);
     p.walls = readBlocks(root, "walls", p.walls);

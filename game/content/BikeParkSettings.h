@@ -61,6 +61,8 @@ struct BikeParkSettings {
     RiderSettings rider;
     BikeCameraSettings camera;
     float policeSteps = 20;                // police light steps per second, default 20
+    eng::Color skidColor{0.05f, 0.05f, 0.05f, 1};  // tyre marks, default near black
+    float skidWidth = 0.15f;               // m, width of a tyre mark, default 0.15
     std::vector<SurfaceSettings> surfaces; // default: the built-in four
     std::vector<ParkBlock> ramps;          // default: the built-in ones
     std::vector<ParkBlock> walls;          // default: the built-in ones

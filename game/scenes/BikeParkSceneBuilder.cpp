@@ -11,6 +11,7 @@
 #include "game/scenes/BikeParkLayers.h"
 #include "game/vehicles/bike/BikeCameraMivo.h"
 #include "game/vehicles/bike/BikeControlMivo.h"
+#include "game/vehicles/Skidmarks_Mivo.h"
 #include "game/vehicles/bike/BikeSwitch.h"
 
 namespace td {
@@ -71,6 +72,21 @@ void BikeParkSceneBuilder::buildBlocks() {
         block(world_, "Wall" + std::to_string(i + 1), park_.walls[i], wall, kParkWallLayer, "Untagged");
 }
 
+void BikeParkSceneBuilder::buildSkidmarks() {
+    auto& marks = world_.createObject("Skidmarks").addComponent<Skidmarks_Mivo>();
+    auto mat = std::make_shared<eng::Material>();
+    mat->name = "tyre marks";
+    mat->color = park_.skidColor;
+    mat->vertexColors = true;  // the alpha is each section's opacity
+    mat->transparent = true;
+    mat->lit = false;
+    mat->castShadows = false;
+    mat->receiveShadows = false;
+    mat->doubleSided = true;
+    marks.skidmarksMaterial = mat;
+    marks.SkidmarkWidth = park_.skidWidth;
+}
+
 eng::GameObject& BikeParkSceneBuilder::buildCamera() {
     eng::GameObject& sun = world_.createObject("Sun");
     sun.transform().setRotation(eng::Quat::euler(50, 35, 0));
@@ -96,6 +112,7 @@ BikePark BikeParkSceneBuilder::build() {
     setUpPhysics();
     buildGround();
     buildBlocks();
+    buildSkidmarks();
     eng::GameObject& cam = buildCamera();
     BikeBuilder bikes(world_, park_, assets_);
     const eng::Vec3 starts[2] = {park_.bikeStarts.size() > 0 ? park_.bikeStarts[0] : eng::Vec3{-2, 0, -20},

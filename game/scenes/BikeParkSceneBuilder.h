@@ -2,7 +2,7 @@
 // sand with ramps and jumps, walls and obstacles, two bikes (the second a
 // police bike) to switch between, the chase camera and the dashboard.
 //
-// Objects scripts and tests find by name: Bike, PoliceBike (each with
+// Objects scripts and tests find by name: Bike, PoliceBike, Skidmarks (each with
 // MainBody/Rider, EventPoint), Main Camera, BikeSwitch, Ground<tag>,
 // Ramp<k>, Wall<k>; Canvas/Dashboard (RevDial, RevNeedle, SpeedText,
 // GearBox/GearText), BoostGauge/BoostBar, CameraButton, SwitchBikeButton,
@@ -37,6 +37,7 @@ private:
     void setUpPhysics();
     void buildGround();
     void buildBlocks();
+    void buildSkidmarks();
     eng::GameObject& buildCamera();
 
     eng::World& world_;

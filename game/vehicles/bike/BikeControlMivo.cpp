@@ -13,6 +13,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/World.h"
+#include "game/vehicles/Skidmarks_Mivo.h"
+#include "game/vehicles/WheelSkidmarks.h"
 #include "game/vehicles/bike/BikeMath.h"
 
 namespace td {
@@ -110,7 +112,10 @@ void BikeControlMivo::awake() {
     wheels[0] = SetWheelComponent(gameObject(), cw.wheelFront, cw.AxleFront, false, bikeSetting.maxSteerAngle, 0);
     wheels[1] = SetWheelComponent(gameObject(), cw.wheelBack, cw.AxleBack, true, 0, 0);
     const WheelSetting& ws = bikeWheels.setting;
+    // Wheels leave marks when the scene has a renderer for them.
+    const bool marks = world().findObjectOfType<Skidmarks_Mivo>() != nullptr;
     for (WheelComponent& w : wheels) {
+        if (marks) w.collider->gameObject().addComponent<WheelSkidmarks>();
         eng::Vec3 lp = w.collider->transform().localPosition();
         w.collider->transform().setLocalPosition({0, lp.y, lp.z});
         eng::WheelCollider& c = *w.collider;
@@ -169,7 +174,10 @@ float BikeControlMivo::efficiencyAt(float rpm) const {
     return efficiencyTable[static_cast<size_t>(i)];
 }
 
-void BikeControlMivo::setSkidmarks(WheelComponent&, bool) {}
+void BikeControlMivo::setSkidmarks(WheelComponent& w, bool on) {
+    if (auto* marks = w.collider->gameObject().getComponent<WheelSkidmarks>(); marks && marks->enabled() != on)
+        marks->setEnabled(on);
+}
 
 eng::Input* BikeControlMivo::input() const { return world().findSystem<eng::Input>(); }
 

@@ -24,6 +24,7 @@
 #include "game/scenes/BikeBuilder.h"
 #include "game/scenes/BikeParkAssets.h"
 #include "game/scenes/BikeParkLayers.h"
+#include "game/vehicles/Skidmarks_Mivo.h"
 #include "game/vehicles/bike/BikeAnimationMivo.h"
 #include "game/vehicles/bike/BikeCameraMivo.h"
 #include "game/vehicles/bike/BikeControlMivo.h"
@@ -35,6 +36,7 @@ struct BikeFixture {
     td::BikeParkSettings park = td::BikeParkSettings::load(std::string(TRUCKDUEL_SOURCE_DIR) + "/content/bikepark.json");
     float wallZ = -1;      // m, a wall across the road there when >= 0
     bool police = false;   // build the police bike
+    bool marks = false;    // a skid-mark renderer in the scene
 
     eng::HeadlessWorld h{1};
     eng::World& world = h.world;
@@ -64,6 +66,7 @@ struct BikeFixture {
             wall->setLayer(td::kParkWallLayer);
             wall->addComponent<eng::BoxCollider>().setSize({40, 3, 1});
         }
+        if (marks) w.createObject("Skidmarks").addComponent<Skidmarks_Mivo>();
         td::BikeBuilder builder(w, park, *assets);
         bike = builder.build(police ? "PoliceBike" : "Bike", {0, 0, 0}, 0, police);
         bike.control->activeControl = true;

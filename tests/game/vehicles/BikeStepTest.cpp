@@ -6,6 +6,8 @@
 
 #include "engine/anim/Humanoid.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/vehicles/WheelSkidmarks.h"
 #include "tests/game/vehicles/BikeFixture.h"
 
 namespace {
@@ -115,6 +117,32 @@ TEST(BikeStep, EngineNeverReportsMoreThanItsLimit) {
         ASSERT_LE(f.ctl().motorRPM, 5500);
     }
     EXPECT_GT(highest, 5000);  // it reached the limiter and bounced back
+}
+
+TEST(BikeStep, TyresMarkAndDustOnlyOnTheGround) {
+    BikeFixture f;
+    f.marks = true;
+    f.begin();
+    td::BikeControlMivo& c = f.ctl();
+    auto* rear = c.wheel(1).collider->gameObject().getComponent<WheelSkidmarks>();
+    ASSERT_NE(rear, nullptr);
+    f.hold(eng::Key::Up);
+    f.runSeconds(3);
+    f.hold(eng::Key::Up, false);
+    f.hold(eng::Key::Space);  // a skid on asphalt
+    f.runSeconds(0.5);
+    EXPECT_TRUE(rear->enabled());
+    eng::GameObject* dust = c.tyreEffect(1);
+    ASSERT_NE(dust, nullptr);
+    EXPECT_EQ(dust->name(), "WheelParticle");
+    EXPECT_EQ(dust->transform().parent(), &f.bike.root->transform());
+    auto* ps = dust->getComponentInChildren<eng::ParticleSystem>(true);
+    EXPECT_EQ(ps->startColor, f.park.surfaces.front().brakeColor);  // the street's colour
+    EXPECT_TRUE(ps->isPlaying());
+    f.body().setPosition(f.body().position() + eng::Vec3{0, 10, 0});
+    f.run(3);
+    EXPECT_FALSE(rear->enabled());
+    EXPECT_FALSE(ps->isPlaying());
 }
 
 // A ride: full throttle through every gear on asphalt, into a wall, the rider
