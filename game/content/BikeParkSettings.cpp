@@ -163,9 +163,9 @@ BikeParkSettings BikeParkSettings::builtIn() {
         surface("sand", true, {0.85f, 0.75f, 0.5f}, {0.9f, 0.8f, 0.55f, 0.7f}, 1500, 0.6f, {0, -0.25f, 150}, {180, 0.5f, 60}),
     };
     p.ramps = {
-        {{0, 0.4f, 40}, {6, 0.4f, 8}, {-12, 0, 0}},     // a kicker on the straight
-        {{0, 1.1f, 60}, {6, 2.2f, 6}, {0, 0, 0}},       // its table top
-        {{0, 0.4f, 71}, {6, 0.4f, 8}, {12, 0, 0}},      // and the landing
+        {{0, 0.4f, 40}, {6, 0.4f, 8}, {-12, 0, 0}},     // a table top on the straight: the kicker,
+        {{0, 0.7f, 50}, {6, 1.4f, 12}, {0, 0, 0}},      // the table,
+        {{0, 0.4f, 60}, {6, 0.4f, 8}, {12, 0, 0}},      // and the landing
         {{60, 0.6f, -30}, {8, 0.4f, 10}, {-18, 0, 0}},  // a jump on the grass
         {{-60, 0.5f, 30}, {8, 0.4f, 9}, {-15, 0, 0}},   // a jump on the dirt
         {{-40, 0.5f, -60}, {6, 0.4f, 9}, {-15, 90, 0}}, // a sideways kicker

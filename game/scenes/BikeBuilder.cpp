@@ -163,7 +163,7 @@ void BikeBuilder::buildBody(BuiltBike& b, eng::GameObject& mb, bool police) {
     auto& brakeLight = lamp.addComponent<eng::Light>();
     brakeLight.type = eng::LightType::Point;
     brakeLight.color = {1, 0.1f, 0.05f};
-    brakeLight.range = 1.2f;
+    brakeLight.range = 0.7f;
     brakeLight.intensity = 0;
     b.control->bikeLights.brakeLights.push_back(&brakeLight);
 }
@@ -251,8 +251,10 @@ void BikeBuilder::buildRider(BuiltBike& b, eng::GameObject& mb, eng::GameObject&
     ba.player = &rider;
     ba.RestTime = park_.rider.RestTime;
     ba.ikActive = park_.rider.ikActive;
+    // The crash sensor sits at the bar's height ahead of the front wheel: it
+    // sees walls and crates, not the ground under a landing.
     ba.eventPoint = &rootObj.createChild("EventPoint",
-                                         {0, 0.05f, park_.body.wheelBase * 0.5f + park_.wheels.Radius + 0.1f});
+                                         {0, 0.45f, park_.body.wheelBase * 0.5f + park_.wheels.Radius + 0.1f});
     ba.crashSound = &sound(rootObj, "RiderFall", assets_.riderFall, false);
     // Grips on the bar (they turn with it) and pegs on the body, where hands and
     // feet rest in the riding pose; the bar runs through the grips.

@@ -6,7 +6,7 @@
 // Objects scripts and tests find by name (paths from the root "Canvas"):
 //   menu:  Canvas/LoadingScreen (Spinner, ProgressBar, TipText),
 //          Canvas/MainMenuScreen (FreeRewardButton, GarageButton, PlayButton,
-//          PrivacyButton), Canvas/GarageScreen and Canvas/UpgradeScreen (see
+//          BikeParkButton, PrivacyButton), Canvas/GarageScreen and Canvas/UpgradeScreen (see
 //          GarageScreenBuilder.h), CoinPanel/CoinBalance, UIManager,
 //          MenuCar (the show-room truck, tag "menucar")
 //   race:  Canvas/HUD/AccelButton, BrakeButton, CarSpeedText, LevelName,

@@ -56,6 +56,7 @@ void BikeAnimationMivo::DisableRagdoll(bool active) {
 
 void BikeAnimationMivo::fall() {
     if (player->transform().parent()) {
+        eng::Log::info("rider " + myBike->name() + ": thrown off at " + std::to_string(static_cast<int>(BikeScript->speed)));
         if (crashSound) crashSound->play();
         player->transform().setParent(nullptr, true);
     }
@@ -96,6 +97,7 @@ void BikeAnimationMivo::seat() {
         bikeRigidbody->addForce({0, 10000, 0});
         bikeRigidbody->setRotation(eng::Quat::euler(0, transform().eulerAngles().y, 0));
         BikeScript->crash = false;
+        eng::Log::info("rider " + myBike->name() + ": back on the bike");
     }
 }
 
