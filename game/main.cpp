@@ -1,10 +1,14 @@
 // truckduel: the game binary.
 #include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
 #include <string>
 
 #include "engine/ads/TestAdService.h"
 #include "engine/app/AppRunner.h"
 #include "engine/app/SampleScene.h"
+#include "game/GameVersion.h"
 #include "game/content/GameContent.h"
 #include "game/race/AutoPilot.h"
 #include "game/race/GameControllerScript.h"
@@ -17,9 +21,26 @@ namespace {
 
 constexpr int kRaceScene = 2;
 
-std::string contentDir() {
-    if (const char* dir = std::getenv("TRUCKDUEL_CONTENT_DIR")) return dir;
-    return TRUCKDUEL_CONTENT_DIR;
+namespace fs = std::filesystem;
+
+// The game's content: where --content-dir says, else next to the binary (the
+// build tree links it there) or in ../share/truckduel when installed.
+// Nothing found is one error line and exit code 2.
+std::optional<std::string> findContentDir(const std::string& given) {
+    std::error_code ec;
+    if (!given.empty()) {
+        if (fs::is_directory(given, ec)) return given;
+        std::cerr << "truckduel: --content-dir " << given << ": no such folder\n";
+        return std::nullopt;
+    }
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    const fs::path here = ec ? fs::current_path(ec) : exe.parent_path();
+    const fs::path candidates[] = {here / "content", here / ".." / "share" / "truckduel"};
+    for (const fs::path& dir : candidates)
+        if (fs::is_directory(dir, ec)) return fs::weakly_canonical(dir, ec).string();
+    std::cerr << "truckduel: no content folder found (looked in " << candidates[0].string() << " and "
+              << candidates[1].lexically_normal().string() << "); name one with --content-dir\n";
+    return std::nullopt;
 }
 
 // With --autoplay the player's truck gets a driver that holds the accelerate
@@ -67,19 +88,26 @@ bool setGameLoader(const eng::ScriptDriver::Args& args) {
 
 int main(int argc, char** argv) {
     eng::AppOptions options = eng::AppOptions::parse(argc, argv);
-    GameContent content = loadGameContent(contentDir());
-    content.deployment.applyOverrides(options.deploy);
-
     eng::GameDescription game;
     game.title = "truckduel";
     game.identifier = "com.truckduel.game";
+    game.versionText = td::gameVersionText();
+    // --help, --version and bad options answer before anything is loaded.
+    if (options.help || options.version || !options.errors.empty()) return eng::runApp(options, game);
+
+    const std::optional<std::string> found = findContentDir(options.contentDir);
+    if (!found) return 2;
+    const std::string contentDir = *found;
+    GameContent content = loadGameContent(contentDir);
+    content.deployment.applyOverrides(options.deploy);
+
     game.dataFolderName = "game";
     game.demoScene = kRaceScene;
     game.demoSeconds = 150;
     game.platform = content.settings.platform;
-    game.setUp = [&content](eng::World& world, const eng::AppOptions& o) {
+    game.setUp = [&content, contentDir](eng::World& world, const eng::AppOptions& o) {
         // The ad networks' local test back-end; a headless run's ads close by themselves.
-        eng::TestAdSettings ads = eng::TestAdSettings::load(contentDir() + "/ads/settings.json");
+        eng::TestAdSettings ads = eng::TestAdSettings::load(contentDir + "/ads/settings.json");
         ads.applyOverrides(o.ads);
         world.emplaceSystem<eng::TestAdService>(world, std::move(ads), o.headless);
         registerGameScenes(world, content);

@@ -52,6 +52,8 @@ AppOptions AppOptions::parse(int argc, const char* const* argv) {
         else if (a == "--dump-prefs") o.dumpPrefs = true;
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--content-dir") { if (auto v = value(a)) o.contentDir = *v; }
         else if (a == "--scene") number(a, o.scene, 0);
         else if (a == "--frames") { uint64_t n = 0; number(a, n, uint64_t{1}); if (n) o.frames = n; }
         else if (a == "--seconds") { double s = -1; number(a, s, 0.0); if (s >= 0) o.seconds = s; }
@@ -85,12 +87,15 @@ std::string AppOptions::usage() {
            "  --look-camera       races are seen through the free-look development camera\n"
            "  --seed N            seed the random generator (reproducible runs)\n"
            "  --data-dir DIR      where progress, the log and the profile photo are kept\n"
+           "  --content-dir DIR   the game's content (default: found next to the binary)\n"
            "  --log-file FILE     log file, default <data dir>/truckduel.log\n"
            "  --dump-prefs        print every stored key with its type and value at exit\n"
            "  --script FILE       run a driver script (see docs/script-format.md)\n"
            "  --screenshot FILE   write the last frame (the N-th with --frames N) as PNG\n"
            "  --fullscreen        start in full screen (F11 toggles)\n"
            "  --width W --height H  window size, default 1280x720\n"
+           "  --version           print the version and exit\n"
+           "  --help              print this text and exit\n"
            "  --deploy KEY=VALUE  override a deployment setting (content/deployment.json)\n"
            "  --ads SETTINGS      override test-ad settings, e.g. a.fill=0.5,a.latency=2,b.init=fail\n"
            "                      (content/ads/settings.json)\n";

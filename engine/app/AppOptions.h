@@ -27,7 +27,9 @@ struct AppOptions {
     int height = 720;               // window pixels, default 720
     std::vector<std::string> deploy; // --deploy key=value overrides of the deployment settings, in order
     std::string ads;                 // --ads overrides of the test-ad settings ("a.fill=0.5,b.init=fail"), default none
+    std::string contentDir;         // the game's content folder, default found next to the binary
     bool help = false;
+    bool version = false;           // print the version and exit
     bool demo = false;              // set when no display was found: headless demo race
     std::vector<std::string> errors;
 

@@ -107,6 +107,10 @@ int runApp(AppOptions o, const GameDescription& game) {
         std::cout << AppOptions::usage();
         return 0;
     }
+    if (o.version) {
+        std::cout << (game.versionText.empty() ? game.title : game.versionText) << "\n";
+        return 0;
+    }
     if (!o.errors.empty()) {
         for (auto& e : o.errors) std::cerr << "truckduel: " << e << "\n";
         std::cerr << AppOptions::usage();

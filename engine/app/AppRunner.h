@@ -15,6 +15,7 @@ namespace eng {
 struct GameDescription {
     std::string title = "truckduel";        // window title
     std::string identifier = "local.app";   // application identifier (store page)
+    std::string versionText;                // what --version prints
     std::string dataFolderName = "game";    // per-user data folder name
     int demoScene = 0;                      // scene of the headless demo (no display)
     double demoSeconds = 120;               // s of game time the demo runs at most
