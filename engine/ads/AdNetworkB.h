@@ -4,8 +4,9 @@
 // interface; on these machines the local test-ad service answers.
 //
 // Listener calls are queued and delivered on the main loop between frames,
-// never from inside the call that caused them. A listener that goes away
-// calls AdNetworkB::forget(listener) first; nothing is delivered to it after.
+// never from inside the call that caused them. An object that listens and
+// goes away calls AdNetworkB::forget(this) first (the object, whichever
+// listener interfaces it has); nothing is delivered to it after.
 #pragma once
 
 #include <string>

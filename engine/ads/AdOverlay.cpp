@@ -49,7 +49,7 @@ std::string seconds(double s) { return std::to_string(static_cast<int>(std::ceil
 }  // namespace
 
 TexturePtr AdOverlay::picture(const std::string& file) {
-    if (file.empty()) return nullptr;
+    if (file.empty() || service_.settings().imageFolder.empty()) return nullptr;  // plain cards
     auto it = pictures_.find(file);
     if (it != pictures_.end()) return it->second;
     std::filesystem::path path = std::filesystem::path(service_.settings().imageFolder) / file;

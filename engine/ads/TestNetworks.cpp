@@ -268,6 +268,15 @@ void TestNetworkA::loadAppOpen(const std::string& unitId, const AdRequest&, AdLo
 
 // ---------------------------------------------------------------- network B
 
+namespace {
+// Queued calls are keyed by the listening object itself (one object often
+// listens for all three kinds), so forget(object) finds them all.
+template <class L>
+const void* keyOf(const L* listener) {
+    return listener ? dynamic_cast<const void*>(listener) : nullptr;
+}
+}  // namespace
+
 bool TestNetworkB::isSupported() const { return service_.settings().b.supported; }
 
 void TestNetworkB::initialize(const std::string& gameId, bool testMode, AdsInitializationListener* listener) {
@@ -277,7 +286,7 @@ void TestNetworkB::initialize(const std::string& gameId, bool testMode, AdsIniti
     }
     state_ = State::Starting;
     Log::info(std::string("test ads: network B starts for game ") + gameId + (testMode ? " in test mode" : ""));
-    service_.startLoad(listener, service_.settings().b.initLatency, [this, gameId, listener] {
+    service_.startLoad(keyOf(listener), service_.settings().b.initLatency, [this, gameId, listener] {
         if (gameId.empty()) {
             state_ = State::Failed;
             if (listener) listener->OnInitializationFailed(AdsInitializationError::INVALID_ARGUMENT, "The game id is empty.");
@@ -300,14 +309,14 @@ bool TestNetworkB::placementLoaded(const std::string& id) const {
 
 void TestNetworkB::load(const std::string& placementId, AdsLoadListener* listener) {
     if (state_ != State::Ready) {
-        service_.post(listener, [placementId, listener] {
+        service_.post(keyOf(listener), [placementId, listener] {
             if (listener)
                 listener->OnAdsFailedToLoad(placementId, AdsLoadError::INITIALIZE_FAILED, "The ad network is not initialized.");
         });
         return;
     }
     TestAdUnit u = service_.settings().b.unit(placementId);
-    service_.startLoad(listener, u.latency, [this, placementId, listener, u] {
+    service_.startLoad(keyOf(listener), u.latency, [this, placementId, listener, u] {
         if (!u.loadError.empty()) {
             if (listener) listener->OnAdsFailedToLoad(placementId, loadErrorB(u.loadError), "Load error (test setting).");
         } else if (placementId.empty()) {
@@ -323,7 +332,7 @@ void TestNetworkB::load(const std::string& placementId, AdsLoadListener* listene
 
 void TestNetworkB::show(const std::string& placementId, AdsShowListener* listener) {
     auto fail = [this, placementId, listener](AdsShowError e, std::string message) {
-        service_.post(listener, [placementId, listener, e, message] {
+        service_.post(keyOf(listener), [placementId, listener, e, message] {
             if (listener) listener->OnAdsShowFailure(placementId, e, message);
         });
     };
@@ -345,17 +354,17 @@ void TestNetworkB::show(const std::string& placementId, AdsShowListener* listene
     TestAdService* s = &service_;
     p->onEnd = [s, placementId, listener](bool completed, bool) {
         const AdsShowCompletionState state = completed ? AdsShowCompletionState::COMPLETED : AdsShowCompletionState::SKIPPED;
-        s->post(listener, [placementId, listener, state] {
+        s->post(keyOf(listener), [placementId, listener, state] {
             if (listener) listener->OnAdsShowComplete(placementId, state);
         });
     };
     p->onClick = [s, placementId, listener] {
-        s->post(listener, [placementId, listener] {
+        s->post(keyOf(listener), [placementId, listener] {
             if (listener) listener->OnAdsShowClick(placementId);
         });
     };
     service_.present(std::move(p));
-    service_.post(listener, [placementId, listener] {
+    service_.post(keyOf(listener), [placementId, listener] {
         if (listener) listener->OnAdsShowStart(placementId);
     });
 }

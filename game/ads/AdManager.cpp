@@ -230,7 +230,7 @@ void AdManager::showHeld(Kind k) {
         rewardOwed_ = true;
         std::weak_ptr<bool> alive = alive_;
         ad->show([this, alive](const eng::AdReward& reward) {
-            if (!alive.expired()) onRewardEarned(reward);
+            if (!alive.expired()) OnUserEarnedReward(reward);
         });
     } else {
         ad->show();
@@ -264,7 +264,7 @@ void AdManager::ShowRewardedAd() {
         LoadRewardedAd();
 }
 
-void AdManager::onRewardEarned(const eng::AdReward&) {
+void AdManager::OnUserEarnedReward(const eng::AdReward&) {
     // The reward's own type and amount are not used: `from` says what it is for.
     if (!rewardOwed_) {
         eng::Log::error("AdManager: a reward arrived with no rewarded ad owing one; ignored");

@@ -75,7 +75,11 @@ public:
     // The periodic reload, started by StartCheckAds(); never ends.
     eng::Sequence LoadAds();
 
-    // Whether a banner view exists / is on screen (tests, controls).
+    // Network A's reward callback of the shown rewarded ad: runs the reward
+    // dispatch once per shown ad (a reward with no ad owing one is ignored).
+    void OnUserEarnedReward(const eng::AdReward& reward);
+
+    // Whether a banner view exists (tests, controls).
     bool hasBannerView() const { return _bannerView != nullptr; }
 
     // The four full-screen kinds the manager keeps.
@@ -87,7 +91,6 @@ private:
     void onLoaded(Kind kind, eng::FullScreenAdPtr ad, const eng::AdError* error);
     void RegisterEventHandlers(Kind kind, eng::FullScreenAd& ad);
     void showHeld(Kind kind);
-    void onRewardEarned(const eng::AdReward& reward);
     eng::FullScreenAdPtr& held(Kind kind);
     bool ready(Kind kind) const;
     const std::string& unitOf(Kind kind) const;
