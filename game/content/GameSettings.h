@@ -68,7 +68,7 @@ struct HeadlightSettings {
 // The race camera (CarSmoothFollow) and its view.
 struct CameraSettings {
     eng::Vec3 offset{4.5f, 3.2f, -18};   // m from the player's truck to the camera, default (4.5, 3.2, -18)
-    eng::Vec3 movedOffest{2.5f, 0, 0};   // m added while steering right / taken while left, default (2.5, 0, 0)
+    eng::Vec3 movedOffest{0.2f, 0, 0};   // m added in every physics step while "Horizontal" is pushed right (taken while left): the camera settles movedOffest / (smoothSpeed x 0.02 s) ahead, default (0.2, 0, 0) = 2.5 m
     float smoothSpeed = 4;               // 1/s, follow rate, default 4
     float pitch = 6;                     // deg the camera looks down, default 6
     float fieldOfView = 60;              // deg, default 60

@@ -16,7 +16,7 @@ public:
     eng::GameObject* target = nullptr;  // the followed object (the player's truck), default none
     float smoothSpeed = 0;              // 1/s, share of the way to the desired position per second, default 0
     eng::Vec3 offset;                   // m, desired camera position relative to the target, default (0,0,0)
-    eng::Vec3 movedOffest;              // m, added (or subtracted) while the "Horizontal" axis is pushed, default (0,0,0)
+    eng::Vec3 movedOffest;              // m, added (or subtracted) in every step while the "Horizontal" axis is pushed, default (0,0,0)
     bool stopfollow = false;            // true after the finish: stop following, widen the view, default false
 
     void fixedUpdate() override;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/EngineSoundSynth.h"
+#include "engine/input/Input.h"
+#include "game/race/CarSmoothFollow.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/race/DonutControll.h"
 #include "game/race/OpponentNameDisplay.h"
@@ -114,4 +116,22 @@ TEST(RacePresentation, TheEngineRevsWithTheSpeedAndLaunchWheelspinMarksTheGround
     EXPECT_GT(synth->rpm, 2500);
     (void)smoked;
     EXPECT_GT(r.h.world.findObjectOfType<Skidmarks>()->markIndex(), 0) << "wheelspin leaves marks";
+}
+
+TEST(RacePresentation, DrivingWithTheArrowKeysKeepsTheTruckInTheCamerasView) {
+    // The right arrow holds the pedal and also pushes "Horizontal", which
+    // leads the camera by movedOffest in every step.
+    RaceWorld r;
+    r.h.runSeconds(4.9);
+    auto& input = r.h.world.get<eng::Input>();
+    input.setKey(eng::Key::Right, true);
+    r.h.runSeconds(6);
+    ASSERT_GT(input.getAxis("Horizontal"), 0);
+    const auto& cam = shippedContent().settings.camera;
+    const float lead = r.gcs().csf->transform().position().x - (r.player().position().x + cam.offset.x);
+    // A trailing camera lags a moving truck by about speed / smoothSpeed; the
+    // lead makes up for that, and never runs away from the truck.
+    EXPECT_GT(lead, -1.0f);
+    EXPECT_LT(lead, 5.0f);
+    EXPECT_GT(r.player().position().x - r.gcs().StartingPoints[0]->transform().position().x, 20) << "it drove";
 }
