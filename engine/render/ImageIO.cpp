@@ -67,6 +67,30 @@ bool sizeAllowed(int64_t w, int64_t h, const ImageLimits& limits, const std::str
     return true;
 }
 
+uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// Deflate cannot expand data much more than 1032 times, so a PNG whose compressed
+// pixel data is too short for the pixels it declares is damaged: refuse it
+// before the decoder reserves memory for the whole picture.
+bool pngDataCanHold(std::span<const uint8_t> b, int64_t w, int64_t h, const std::string& label) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (b.size() < 33 || !std::equal(kSignature, kSignature + 8, b.begin())) return true;  // not a PNG
+    const int depth = b[24], colourType = b[25];
+    const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    const uint64_t raw = uint64_t(h) * (1 + (uint64_t(w) * uint64_t(channels) * uint64_t(std::max(depth, 1)) + 7) / 8);
+    uint64_t compressed = 0;
+    for (size_t at = 8; at + 12 <= b.size();) {
+        const uint64_t len = be32(&b[at]);
+        if (std::memcmp(&b[at + 4], "IDAT", 4) == 0) compressed += len;
+        at += 12 + size_t(std::min<uint64_t>(len, b.size()));
+    }
+    if (raw <= compressed * 1040 + 4096) return true;
+    Log::error("cannot read image " + label + ": its " + std::to_string(compressed) +
+               " bytes of pixel data cannot hold the " + std::to_string(w) + "x" + std::to_string(h) +
+               " pixels it declares");
+    return false;
+}
+
 uint8_t linearToSrgb8(float v) {
     if (!(v > 0)) return 0;  // also NaN
     if (v >= 1) return 255;
@@ -240,7 +264,7 @@ bool decodeInto(std::span<const uint8_t> bytes, Texture& out, const std::string&
         Log::error("cannot read image " + label + ": " + stbi_failure_reason());
         return false;
     }
-    if (!sizeAllowed(w, h, limits, label)) return false;
+    if (!sizeAllowed(w, h, limits, label) || !pngDataCanHold(bytes, w, h, label)) return false;
     stbi_uc* px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!px) {
         Log::error("cannot read image " + label + ": " + stbi_failure_reason());

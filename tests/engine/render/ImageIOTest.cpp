@@ -207,6 +207,8 @@ TEST_F(ImageFiles, OversizedFilesAndPixelBombsAreRefusedBeforeDecoding) {
         {"square.png", pngDeclaring(16384, 16384), "more than the 50000000 allowed"},
         {"wide.png", pngDeclaring(10000, 5001), "more than the 50000000 allowed"},
         {"onebit.png", pngDeclaring(30000, 30000, 1, 0), "out of range"},
+        // Under both caps, but far more pixels than its few bytes could hold.
+        {"short.png", pngDeclaring(7000, 7000), "cannot hold the 7000x7000 pixels"},
     };
     Texture t;
     EXPECT_FALSE(ImageIO::load(path("huge.png"), t));
