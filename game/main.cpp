@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
     game.demoScene = kRaceScene;
     game.demoSeconds = 150;
     game.platform = content.settings.platform;
+    game.web = content.settings.web;
     game.setUp = [&content, contentDir](eng::World& world, const eng::AppOptions& o) {
         // The ad networks' local test back-end; a headless run's ads close by themselves.
         eng::TestAdSettings ads = eng::TestAdSettings::load(contentDir + "/ads/settings.json");

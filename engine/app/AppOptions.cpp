@@ -71,6 +71,12 @@ AppOptions AppOptions::parse(int argc, const char* const* argv) {
         else if (a == "--screenshot") { if (auto v = value(a)) o.screenshot = *v; }
         else if (a == "--deploy") { if (auto v = value(a)) o.deploy.emplace_back(*v); }
         else if (a == "--ads") { if (auto v = value(a)) o.ads = o.ads.empty() ? std::string(*v) : o.ads + "," + std::string(*v); }
+        else if (a == "--net") {
+            if (auto v = value(a)) {
+                if (*v == "live" || *v == "memory") o.net = *v;
+                else o.errors.push_back("--net: live or memory, not " + std::string(*v));
+            }
+        }
         else o.errors.push_back("unknown option " + std::string(a));
     }
     return o;
@@ -98,7 +104,9 @@ std::string AppOptions::usage() {
            "  --help              print this text and exit\n"
            "  --deploy KEY=VALUE  override a deployment setting (content/deployment.json)\n"
            "  --ads SETTINGS      override test-ad settings, e.g. a.fill=0.5,a.latency=2,b.init=fail\n"
-           "                      (content/ads/settings.json)\n";
+           "                      (content/ads/settings.json)\n"
+           "  --net live|memory   web requests over the network, or answered in memory (every\n"
+           "                      address 200); default live with a window, memory headless\n";
 }
 
 }  // namespace eng

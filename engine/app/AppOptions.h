@@ -28,6 +28,8 @@ struct AppOptions {
     std::vector<std::string> deploy; // --deploy key=value overrides of the deployment settings, in order
     std::string ads;                 // --ads overrides of the test-ad settings ("a.fill=0.5,b.init=fail"), default none
     std::string contentDir;         // the game's content folder, default found next to the binary
+    std::string net;                // web requests: "live" (the network) or "memory" (in-memory responder, every
+                                    // address answers 200); default: live with a window, memory headless
     bool help = false;
     bool version = false;           // print the version and exit
     bool demo = false;              // set when no display was found: headless demo race

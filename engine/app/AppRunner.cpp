@@ -13,6 +13,11 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/app/PlatformCommands.h"
+#include "engine/net/CurlWebRequests.h"
+#include "engine/net/MemoryWebRequests.h"
+#include "engine/ui/DesktopGalleryPicker.h"
+#include "engine/ui/InjectedGalleryPicker.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Prefs.h"
@@ -43,6 +48,19 @@ bool onRealDisplay() {
     if (name != "offscreen" && name != "dummy") return true;
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     return asked && name == asked;
+}
+
+// Windowed runs reach the network; headless runs (tests, the demo) answer
+// every address in memory unless --net says otherwise.
+void addWebRequests(World& world, const AppOptions& o, const GameDescription& g) {
+    const bool live = o.net.empty() ? !o.headless : o.net == "live";
+    if (live) {
+        world.addSystem(std::make_unique<CurlWebRequests>(g.web));
+        return;
+    }
+    auto& web = world.addSystem(std::make_unique<MemoryWebRequests>(g.web));
+    web.answerEverything(200);
+    Log::info("web requests are answered in memory (every address: 200); --net live uses the network");
 }
 
 // Adds the systems in the order their hooks must run: input, then the window's
@@ -77,9 +95,17 @@ bool addSystems(World& world, AppOptions& o, const GameDescription& g, const std
         if (!gl.ok()) Log::error("the renderer could not start; the window stays empty");
     }
     world.addSystem(std::make_unique<AudioSystem>(AudioSystem::openDevice(o.headless)));
+    addWebRequests(world, o, g);
+    // The gallery: the in-game picker over the pictures folder in a window;
+    // headless, only scripts answer picks.
+    if (window)
+        world.addSystem(std::make_unique<DesktopGalleryPicker>(world));
+    else
+        world.emplaceSystem<InjectedGalleryPicker>();
     if (!o.script.empty()) {
         auto& driver = world.emplaceSystem<ScriptDriver>();
         if (!driver.load(o.script)) return false;
+        registerPlatformCommands(driver, world);
     }
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include "engine/app/AppOptions.h"
 #include "engine/app/PlatformSettings.h"
+#include "engine/net/WebRequests.h"
 #include "engine/scene/World.h"
 
 namespace eng {
@@ -20,6 +21,7 @@ struct GameDescription {
     int demoScene = 0;                      // scene of the headless demo (no display)
     double demoSeconds = 120;               // s of game time the demo runs at most
     PlatformSettings platform;              // store busy timeout, log rotation, picture caps
+    WebRequestSettings web;                 // timeout, body cap and CA bundle of the web-request service
     // Registers the scenes (and anything else run-wide) into a fresh World.
     std::function<void(World&, const AppOptions&)> setUp;
     // Ends a headless demo early (for example when the race has a result).

@@ -5,6 +5,8 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
+#include "engine/net/MemoryWebRequests.h"
+#include "engine/ui/InjectedGalleryPicker.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/services/AnalyticsService.h"
@@ -35,13 +37,20 @@ void addStandardSystems(World& world, bool headless, const std::string& dataDir)
     world.emplaceSystem<AnalyticsService>(dataDir);
 }
 
-HeadlessWorld::HeadlessWorld(uint64_t seed, std::string dir)
+HeadlessWorld::HeadlessWorld(uint64_t seed, std::string dir, std::unique_ptr<WebRequests> webService)
     : dataDir(scratchDir(std::move(dir))), app(dataDir, "local.test") {
     world.setPrefs(&prefs);
     world.setApp(&app);
     world.random().seed(seed);
     addStandardSystems(world, true, dataDir);
     world.addSystem(std::make_unique<AudioSystem>(AudioSystem::openDevice(true)));
+    if (webService) {
+        world.addSystem(std::move(webService));
+    } else {
+        web = &world.addSystem(std::make_unique<MemoryWebRequests>());
+        web->answerEverything(200);
+    }
+    gallery = &world.emplaceSystem<InjectedGalleryPicker>();
 }
 
 HeadlessWorld::~HeadlessWorld() {

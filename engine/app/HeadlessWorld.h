@@ -1,7 +1,9 @@
 // A complete headless World in one line, for tests, benchmarks and tools:
 // in-memory preference store, application services on a scratch data folder,
 // and every system on its null back-end (input, physics, UI, null renderer,
-// null audio, analytics).
+// null audio, analytics, web requests answered in memory: every address
+// answers 200 until a test sets other answers on `web`, and a gallery
+// picker that tests answer on `gallery`).
 //
 //   eng::HeadlessWorld h;           // h.world is ready
 //   h.world.loadScene(2);
@@ -11,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/net/WebRequests.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Prefs.h"
 #include "engine/scene/World.h"
@@ -18,6 +21,8 @@
 namespace eng {
 
 class World;
+class MemoryWebRequests;
+class InjectedGalleryPicker;
 
 // Adds the systems of a run in the order their hooks must run. `headless`
 // picks the null renderer and audio device; the window (when not headless)
@@ -25,7 +30,9 @@ class World;
 void addStandardSystems(World& world, bool headless, const std::string& dataDir);
 
 struct HeadlessWorld {
-    explicit HeadlessWorld(uint64_t seed = 1, std::string dataDir = {});
+    // `webService`: a web-request service to use instead of the in-memory
+    // twin (a test's real network client); `web` is then null.
+    explicit HeadlessWorld(uint64_t seed = 1, std::string dataDir = {}, std::unique_ptr<WebRequests> webService = nullptr);
     ~HeadlessWorld();
     HeadlessWorld(const HeadlessWorld&) = delete;
     HeadlessWorld& operator=(const HeadlessWorld&) = delete;
@@ -39,6 +46,8 @@ struct HeadlessWorld {
     Prefs prefs;
     Application app;
     World world;
+    MemoryWebRequests* web = nullptr;  // owned by the world
+    InjectedGalleryPicker* gallery = nullptr;  // owned by the world; tests answer picks on it
 };
 
 }  // namespace eng

@@ -241,6 +241,7 @@ void Input::frameEnd(World&) {
     mouseUp_.fill(false);
     mouseDelta_ = {};
     text_.clear();
+    dropped_.clear();
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });

@@ -112,6 +112,9 @@ public:
     void touchEnd(int fingerId, Vec2 pos);
     void touchCancel(int fingerId);
     void addText(std::string_view utf8) { text_ += utf8; }
+    // Files dropped on the window this frame (full paths, in drop order).
+    void addDroppedFile(std::string path) { dropped_.push_back(std::move(path)); }
+    const std::vector<std::string>& droppedFiles() const { return dropped_; }
     // Forces an axis to a value until cleared (script driver, tests).
     // Non-finite values are refused (logged).
     void overrideAxis(std::string_view name, float value);
@@ -151,6 +154,7 @@ private:
     std::vector<Touch> touches_;
     std::vector<int> endNextFrame_;  // fingers that began and ended in one frame
     std::string text_;
+    std::vector<std::string> dropped_;
     struct Override { std::string name; float value; };
     std::vector<Override> overrides_;
     mutable std::vector<std::string> unknownAxes_;  // already logged

@@ -214,6 +214,10 @@ void SdlWindow::handleEvent(const SDL_Event& e, World& world) {
         case SDL_TEXTINPUT:
             if (input) input->addText(e.text.text);
             return;
+        case SDL_DROPFILE:
+            if (input && e.drop.file) input->addDroppedFile(e.drop.file);
+            SDL_free(e.drop.file);
+            return;
         case SDL_MOUSEMOTION:
             if (input) input->setMousePosition(toPixels(float(e.motion.x), float(e.motion.y)));
             return;

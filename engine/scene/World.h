@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -67,11 +68,14 @@ public:
     T& emplaceSystem(Args&&... args) {
         return addSystem(std::make_unique<T>(std::forward<Args>(args)...));
     }
-    // The system registered as T (or derived from it), or nullptr.
+    // The system registered as T (or derived from it), or nullptr. T may
+    // also be a service interface that some system implements.
     template <class T>
     T* findSystem() const {
-        for (auto& e : systems_)
-            if (e.type == typeid(T)) return static_cast<T*>(e.system.get());
+        if constexpr (std::is_base_of_v<System, T>) {
+            for (auto& e : systems_)
+                if (e.type == typeid(T)) return static_cast<T*>(e.system.get());
+        }
         for (auto& e : systems_)
             if (auto* p = dynamic_cast<T*>(e.system.get())) return p;
         return nullptr;

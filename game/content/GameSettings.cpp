@@ -187,6 +187,12 @@ GameSettings GameSettings::load(const std::string& path) {
     readEffectSettings(fx.child("opponentWin"), s.effects.opponentWin);
     readGarage(root.child("garage"), s.garage);
     readPlatform(root.child("platform"), s.platform);
+    s.profile.photoMaxSize = root.child("profile").integer("photoMaxSize", s.profile.photoMaxSize, 16, 4096);
+    JsonFields web = root.child("web");
+    s.web.timeoutSeconds = web.number("timeoutSeconds", static_cast<float>(s.web.timeoutSeconds), 0.1f, 600);
+    s.web.maxBodyBytes = static_cast<size_t>(
+        web.integer("maxBodyBytes", static_cast<int>(s.web.maxBodyBytes), 1, 64 << 20));
+    s.web.caBundle = web.text("caBundle", s.web.caBundle, true);
     return s;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/app/PlatformSettings.h"
 
 #include "engine/core/Math.h"
+#include "engine/net/WebRequests.h"
 
 namespace td {
 
@@ -143,6 +144,11 @@ struct GarageSettings {
     int pictureHeight = 160;             // px, default 160
 };
 
+// The player profile panel.
+struct ProfileSettings {
+    int photoMaxSize = 512;  // px, the longest side a picked photo is stored with, default 512
+};
+
 struct GameSettings {
     TruckRigSettings rig;
     ControllerSettings controller;
@@ -153,6 +159,8 @@ struct GameSettings {
     EffectsSettings effects;
     GarageSettings garage;
     eng::PlatformSettings platform;  // store busy timeout, log rotation, profile photo caps
+    ProfileSettings profile;
+    eng::WebRequestSettings web;  // timeoutSeconds (s, default 30), maxBodyBytes (default 1 MiB), caBundle (default: the system's)
 
     // Reads `path`; a missing or broken file logs an error and gives the defaults.
     static GameSettings load(const std::string& path);

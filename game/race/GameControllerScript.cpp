@@ -2,19 +2,15 @@
 
 #include <charconv>
 #include <exception>
-#include <filesystem>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/platform/Application.h"
 #include "engine/platform/Prefs.h"
-#include "engine/render/ImageIO.h"
 #include "engine/scene/World.h"
 #include "engine/services/AnalyticsService.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
@@ -478,27 +474,4 @@ void GameControllerScript::CloseWreckedUI() {
     world().time().timeScale = 1;
     setActive(PlayerWreckedUI, false);
     DisplayWinner(1);
-}
-
-// ---------------------------------------------------------------- profile and connectivity
-
-// Hides both name boxes (the set-up shows them again), puts the stored name
-// into the profile panel, and shows the saved profile photo, when there is
-// one, in the four photo images.
-void GameControllerScript::LoadProfilePic() {
-    setActive(PlayerNameDisplay, false);
-    setActive(OpponentNamedisplay, false);
-    if (profilename) profilename->setTextWithoutNotify(world().prefs().getString("PlayerName"));
-    const std::string path = world().app().persistentDataPath() + "/profilepic.png";
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return;  // no photo chosen yet: the scene pictures stay
-    eng::TexturePtr photo = eng::ImageIO::load(path, photoLimits);
-    if (!photo) return;  // the loader logged it; the images keep their scene pictures
-    for (eng::Image* img : {profilePhoto, NameBoxphoto, ingamephoto, Competitionphoto})
-        if (img) img->overrideSprite = photo;
-}
-
-void GameControllerScript::checkinternet() {
-    // The connectivity check comes with the profile and connection screens;
-    // until then the race never waits for the network.
 }

@@ -10,14 +10,16 @@
 // the references and lists, the code the rest.
 #pragma once
 
-#include "engine/render/ImageIO.h"
-
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/ImageIO.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/FreshOnCopy.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Sequence.h"
 
@@ -113,6 +115,11 @@ public:
     eng::GameObject* LoadingAd = nullptr;          // overlay shown while an interstitial is about to appear
     bool TestEnable = false;                       // designer switch: force the level levelno
     int levelno = 0;                               // level index forced by TestEnable
+    std::string connectivityCheckUrl;              // address the connectivity check fetches (deployment setting)
+    std::string storeListingUrl;                   // the game's store page, opened by rate() (deployment setting)
+
+    // Image file formats SaveTexture2DToFile can write.
+    enum class SaveTextureFileFormat { EXR = 0, JPG = 1, PNG = 2, TGA = 3 };
 
     // ---- set-up and reveal ----
     void start() override;
@@ -149,9 +156,23 @@ public:
     void EnabledWreckedUI();
     void DisableWreckedUI();
     void CloseWreckedUI();
-    // ---- profile and connectivity ----
+    // ---- profile and connectivity (GameControllerScriptProfile.cpp) ----
+    void ProfileUIEnable();
+    void ProfileUIDisable();
+    void ApplyName();
+    void PickImage(int maxSize);
+    // Appends the format's file ending to filePath and writes the image
+    // there (crash-safe); false when encoding or writing failed. A PNG then
+    // reloads the profile photo.
+    bool SaveTexture2DToFile(const eng::Texture& image, std::string filePath, SaveTextureFileFormat fileFormat,
+                             int jpgQuality = 95);
     void LoadProfilePic();
+    void MusioOnOff();
+    void SoundApply();
     void checkinternet();
+    eng::Sequence CheckInternetConnection(std::function<void(bool)> handler);
+    void InternetPopupClose();
+    void rate();
 
     void onDestroy() override;
     void remapReferences(const eng::RefMap& map) override;
@@ -165,5 +186,13 @@ private:
     void advanceLevel();
     void writeLevelCaptions();
 
+    void onPickedImage(const std::string& path, int maxSize);
+
     std::string nameBuf_;  // versus-screen name, reused for every flip
+    // Expires with the controller: callbacks of the gallery picker, which may
+    // answer after the race scene is gone, hold it weakly.
+    struct Life {
+        std::shared_ptr<int> token = std::make_shared<int>(0);
+    };
+    eng::FreshOnCopy<Life> life_;
 };

@@ -55,6 +55,10 @@ void HudBuilder::buildTopBar(const eng::TexturePtr& playerPicture) {
     gcs_.fuelSlider = &UiKit::bar(fuel, "FuelBar", {{26, -6}, {200, 20}, kCentre}, {0, 0, 0, 0.5f}, {1.0f, 0.55f, 0.1f});
     gcs_.fuelSlider->setValueWithoutNotify(1);
     UiKit::label(fuel, "FuelLabel", {{26, 16}, {200, 22}, kCentre}, "FUEL", 18);
+
+    GameControllerScript* g = &gcs_;
+    UiKit::button(*hud_, "ProfileButton", {{85, -118}, {140, 52}, kTopLeft}, "PROFILE", {0.2f, 0.5f, 0.95f, 0.9f},
+                  [g] { g->ProfileUIEnable(); }, 22);
 }
 
 void HudBuilder::buildSpeed() {

@@ -169,11 +169,13 @@ GameControllerScript& RaceSceneBuilder::build() {
     gcs.profileIcons = assets_.portraits;
     for (const auto& p : content_.opponents.profiles()) gcs.profileNames.push_back(p.name);
     gcs.profilestatus = content_.opponents.statuses();
+    gcs.connectivityCheckUrl = content_.deployment.connectivityCheckUrl;
+    gcs.storeListingUrl = content_.deployment.storeListingUrl;
 
     HudBuilder hud(world_, gcs);
     hud.setMaxNameChars(content_.presentation.nameBox.maxNameChars);
     eng::GameObject& canvas = hud.build(assets_.playerPicture);
-    ResultScreensBuilder(world_, gcs, canvas).build(assets_.playerPicture);
+    ResultScreensBuilder(world_, gcs, canvas, content_.settings.profile).build(assets_.playerPicture);
     GhostBuilder(world_, content_).build(playerRig_, canvas);
     return gcs;
 }

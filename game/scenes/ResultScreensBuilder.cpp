@@ -2,13 +2,13 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/ads/LoadingAd.h"
 #include "game/ads/popupclose.h"
 #include "game/race/GameControllerScript.h"
 #include "game/scenes/IconPainter.h"
+#include "game/scenes/ProfilePanelBuilder.h"
 #include "game/scenes/UiKit.h"
 
 namespace td {
@@ -27,8 +27,9 @@ constexpr eng::Color kGrey{0.35f, 0.38f, 0.45f};
 constexpr eng::Color kYellow{1.0f, 0.85f, 0.2f};
 }  // namespace
 
-ResultScreensBuilder::ResultScreensBuilder(eng::World& world, GameControllerScript& gcs, eng::GameObject& canvas)
-    : world_(world), gcs_(gcs), canvas_(canvas) {}
+ResultScreensBuilder::ResultScreensBuilder(eng::World& world, GameControllerScript& gcs, eng::GameObject& canvas,
+                                           const ProfileSettings& profile)
+    : world_(world), gcs_(gcs), canvas_(canvas), profile_(profile) {}
 
 // A dimmed full-screen layer named `name` with a card and its title; returns the card.
 eng::GameObject& ResultScreensBuilder::card(const char* name, const char* title, eng::Color titleColor,
@@ -106,40 +107,13 @@ void ResultScreensBuilder::buildWrecked() {
 }
 
 void ResultScreensBuilder::buildInternet() {
-    eng::World* w = &world_;
+    GameControllerScript* g = &gcs_;
     eng::GameObject& c = card("InternetPopup", "NO CONNECTION", kOrange, {600, 320});
     UiKit::label(c, "InternetText", {{0, 20}, {540, 40}, kCentre}, "Check your connection and try again.", 24,
                  eng::Color::white(), false);
     UiKit::button(c, "InternetRetryButton", {{0, -90}, {260, 66}, kCentre}, "TRY AGAIN", kGreen,
-                  [w] { w->loadScene(GameControllerScript::kRaceScene); });
+                  [g] { g->InternetPopupClose(); });
     gcs_.InternetPopup = c.parentObject();
-}
-
-void ResultScreensBuilder::buildProfile(const eng::TexturePtr& playerPicture) {
-    eng::GameObject& c = card("ProfileUI", "PROFILE", kYellow, {640, 460});
-    gcs_.profilePhoto = &UiKit::image(c, "ProfilePhoto", {{-180, 40}, {180, 180}, kCentre}, playerPicture);
-    eng::GameObject& field = UiKit::panel(c, "ProfileName", {{110, 80}, {300, 56}, kCentre}, {1, 1, 1, 0.95f});
-    auto& text = UiKit::label(field, "Text", {{0, 0}, {280, 50}, kCentre}, "", 28, {0.1f, 0.1f, 0.1f}, false,
-                              eng::TextAnchor::MiddleLeft);
-    text.outline = false;
-    auto& hint = UiKit::label(field, "Placeholder", {{0, 0}, {280, 50}, kCentre}, "YOUR NAME", 28,
-                              {0.5f, 0.5f, 0.5f}, false, eng::TextAnchor::MiddleLeft);
-    hint.outline = false;
-    auto& input = field.addComponent<eng::InputField>();
-    input.textComponent = &text;
-    input.placeholder = &hint;
-    input.characterLimit = 12;
-    gcs_.profilename = &input;
-    UiKit::label(c, "SoundCaption", {{110, 10}, {300, 30}, kCentre}, "SOUND", 24);
-    eng::Slider& sound = UiKit::bar(c, "SoundSlider", {{110, -30}, {300, 26}, kCentre}, {0, 0, 0, 0.5f}, kGreen);
-    sound.interactable = true;
-    sound.gameObject().getComponent<eng::Image>()->raycastTarget = true;
-    sound.setValueWithoutNotify(1);
-    gcs_.soundslider = &sound;
-    eng::GameObject* panel = c.parentObject();
-    UiKit::button(c, "ProfileCloseButton", {{0, -160}, {240, 64}, kCentre}, "DONE", kGreen,
-                  [panel] { panel->setActive(false); });
-    gcs_.ProfileUI = panel;
 }
 
 void ResultScreensBuilder::buildLoadingAd() {
@@ -157,7 +131,7 @@ void ResultScreensBuilder::build(const eng::TexturePtr& playerPicture) {
     buildOutOfFuel();
     buildWrecked();
     buildInternet();
-    buildProfile(playerPicture);
+    ProfilePanelBuilder(gcs_, canvas_, profile_).build(playerPicture);
     buildResult(true);
     buildResult(false);
     buildLoadingAd();

@@ -40,6 +40,7 @@ TEST(GameControllerRace, RevealTakesThreeAndAHalfSecondsAndTheCountdownOnePointT
 TEST(GameControllerRace, PauseHoldsTheRevealAndCountdown) {
     RaceFixture f;
     f.begin();
+    f.step();  // the connectivity check answers (online): it sets the time scale too
     f.world.time().timeScale = 0;
     f.runSeconds(10);
     EXPECT_TRUE(shown(f.gcs->verusUI));

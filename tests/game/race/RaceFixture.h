@@ -27,6 +27,8 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/net/WebRequests.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/race/CarSmoothFollow.h"
@@ -49,8 +51,9 @@ struct RaceFixture {
     int profiles = 10;         // opponent profiles
     int statuses = 6;          // status captions
 
-    eng::HeadlessWorld h{1};
+    eng::HeadlessWorld h;
     eng::World& world = h.world;
+    std::string checkUrl = "https://connectivity.example/";  // the connectivity check's address
 
     // Filled by every build of the race scene.
     GameControllerScript* gcs = nullptr;
@@ -65,7 +68,8 @@ struct RaceFixture {
     eng::Camera* camera = nullptr;
     int builds = 0;
 
-    RaceFixture() {
+    // `web`: a web-request service instead of the in-memory one (h.web is then null).
+    explicit RaceFixture(std::unique_ptr<eng::WebRequests> web = nullptr) : h(1, {}, std::move(web)) {
         eng::World::resetStatics();
         world.registerScene(kMenuScene, "MainMenuScene", [](eng::World& w) { w.createObject("MenuStandIn"); });
         world.registerScene(kRaceScene, "RaceScene", [this](eng::World& w) { build(w); });
@@ -202,6 +206,12 @@ private:
         g.NameBoxphoto = &hud.createChild("NameBoxPhoto").addComponent<eng::Image>();
         g.ingamephoto = &hud.createChild("InGamePhoto").addComponent<eng::Image>();
         g.Competitionphoto = &hud.createChild("CompetitionPhoto").addComponent<eng::Image>();
+        auto& name = hud.createChild("ProfileName").addComponent<eng::InputField>();
+        name.textComponent = label(name.gameObject(), "Text");
+        g.profilename = &name;
+        g.soundslider = &hud.createChild("SoundSlider").addComponent<eng::Slider>();
+        g.connectivityCheckUrl = checkUrl;
+        g.storeListingUrl = "https://store.example.com/truckduel";
         for (int i = 0; i < profiles; ++i) {
             g.profileIcons.push_back(eng::Texture::solid(2, 2, eng::Color(0.1f * static_cast<float>(i), 0, 0)));
             g.profileNames.push_back("Rider" + std::to_string(i));
