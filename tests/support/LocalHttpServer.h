@@ -84,6 +84,9 @@ public:
         port_ = server_->bind_to_any_port("127.0.0.1");
         if (port_ <= 0) return false;
         thread_ = std::thread([this] { server_->listen_after_bind(); });
+        // A stop before the accept loop runs would be lost: wait for it.
+        for (int i = 0; i < 5000 && !server_->is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         watchdog_ = std::thread([this] {
             std::unique_lock lock(mutex_);
             wake_.wait_for(lock, std::chrono::duration<double>(lifetime_), [this] { return stopping_; });
