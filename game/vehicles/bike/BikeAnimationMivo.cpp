@@ -40,17 +40,15 @@ void BikeAnimationMivo::awake() {
     if (animator) animator->onAnimatorIK.push_back([this](eng::Animator&) { OnAnimatorIK(); });
     myPosition = player->transform().localPosition();
     myRotation = player->transform().localRotation();
+    player->getComponentsInChildren(bodies_, true);
+    player->getComponentsInChildren(colliders_, true);
     DisableRagdoll(true);
     ready_ = true;
 }
 
 void BikeAnimationMivo::DisableRagdoll(bool active) {
-    std::vector<eng::RigidBody*> bodies;
-    std::vector<eng::Collider*> colliders;
-    player->getComponentsInChildren(bodies, true);
-    player->getComponentsInChildren(colliders, true);
-    for (eng::RigidBody* rb : bodies) rb->setIsKinematic(!active);
-    for (eng::Collider* c : colliders) c->setEnabled(active);
+    for (eng::RigidBody* rb : bodies_) rb->setIsKinematic(!active);
+    for (eng::Collider* c : colliders_) c->setEnabled(active);
     ragdollOn_ = active;
 }
 
@@ -62,9 +60,7 @@ void BikeAnimationMivo::fall() {
     }
     DisableRagdoll(true);
     // The rider leaves the bike with the bike's own speed.
-    std::vector<eng::RigidBody*> bodies;
-    player->getComponentsInChildren(bodies, true);
-    for (eng::RigidBody* rb : bodies) rb->setVelocity(bikeRigidbody->velocity());
+    for (eng::RigidBody* rb : bodies_) rb->setVelocity(bikeRigidbody->velocity());
     if (animator) animator->setEnabled(false);
     BikeScript->crash = true;
     timer = RestTime;

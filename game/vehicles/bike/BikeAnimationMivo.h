@@ -6,11 +6,14 @@
 // set the bike upright.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 
 namespace eng {
+class Collider;
 class Animator;
 class AudioSource;
 class RigidBody;
@@ -78,6 +81,8 @@ private:
 
     bool ready_ = false;
     bool ragdollOn_ = false;
+    std::vector<eng::RigidBody*> bodies_;   // the rider's, gathered on creation
+    std::vector<eng::Collider*> colliders_; // the rider's, gathered on creation
 };
 
 }  // namespace td

@@ -136,7 +136,9 @@ void BikeCameraMivo::place(float dt) {
 
 void BikeCameraMivo::update() {
     if (!target) return;
-    follow(target);
+    if (!bikeScript || &bikeScript->gameObject() != target) follow(target);
+    bikeScript = target->getComponent<BikeControlMivo>();
+    myRigidbody = target->getComponent<eng::RigidBody>();
     if (!bikeScript || !myRigidbody) return;
     const float dt = world().time().deltaTime;
     if (eng::Input* in = world().findSystem<eng::Input>()) {
