@@ -157,10 +157,10 @@ void readSurfaces(const JsonFields& root, std::vector<SurfaceSettings>& out) {
 BikeParkSettings BikeParkSettings::builtIn() {
     BikeParkSettings p;
     p.surfaces = {
-        surface("street", false, {0.22f, 0.22f, 0.24f}, {0.85f, 0.85f, 0.85f, 0.6f}, 3000, 1.0f, {0, -0.25f, 0}, {60, 0.5f, 240}),
-        surface("grass", true, {0.25f, 0.55f, 0.2f}, {0.3f, 0.6f, 0.2f, 0.5f}, 900, 0.8f, {60, -0.25f, 0}, {60, 0.5f, 240}),
-        surface("dirt", true, {0.45f, 0.3f, 0.18f}, {0.5f, 0.35f, 0.2f, 0.7f}, 600, 0.7f, {-60, -0.25f, 0}, {60, 0.5f, 240}),
-        surface("sand", true, {0.85f, 0.75f, 0.5f}, {0.9f, 0.8f, 0.55f, 0.7f}, 1500, 0.6f, {0, -0.25f, 150}, {180, 0.5f, 60}),
+        surface("street", false, {0.22f, 0.22f, 0.24f}, {0.85f, 0.85f, 0.85f, 0.6f}, 3000, 1.0f, {0, -1, 0}, {60, 2, 240}),
+        surface("grass", true, {0.25f, 0.55f, 0.2f}, {0.3f, 0.6f, 0.2f, 0.5f}, 900, 0.8f, {60, -1, 0}, {60, 2, 240}),
+        surface("dirt", true, {0.45f, 0.3f, 0.18f}, {0.5f, 0.35f, 0.2f, 0.7f}, 600, 0.7f, {-60, -1, 0}, {60, 2, 240}),
+        surface("sand", true, {0.85f, 0.75f, 0.5f}, {0.9f, 0.8f, 0.55f, 0.7f}, 1500, 0.6f, {0, -1, 150}, {180, 2, 60}),
     };
     p.ramps = {
         {{0, 0.4f, 40}, {6, 0.4f, 8}, {-12, 0, 0}},     // a table top on the straight: the kicker,
@@ -171,9 +171,9 @@ BikeParkSettings BikeParkSettings::builtIn() {
         {{-40, 0.5f, -60}, {6, 0.4f, 9}, {-15, 90, 0}}, // a sideways kicker
     };
     p.walls = {
-        {{0, 2, 181}, {181, 4, 1}, {}},  {{0, 2, -121}, {181, 4, 1}, {}},
-        {{90.5f, 2, 30}, {1, 4, 302}, {}}, {{-90.5f, 2, 30}, {1, 4, 302}, {}},
-        {{20, 1, -60}, {10, 2, 1}, {}},   // a wall to ride into
+        {{0, 2, 181.5f}, {182, 4, 2}, {}},  {{0, 2, -121.5f}, {182, 4, 2}, {}},
+        {{91, 2, 30}, {2, 4, 304}, {}}, {{-91, 2, 30}, {2, 4, 304}, {}},
+        {{20, 1, -60}, {10, 2, 1.5f}, {}},   // a wall to ride into
         {{-20, 0.75f, 10}, {2, 1.5f, 2}, {0, 30, 0}},  // crates
         {{-24, 0.75f, 14}, {2, 1.5f, 2}, {0, 10, 0}},
         {{40, 1.5f, 80}, {1, 3, 12}, {}},
@@ -195,6 +195,7 @@ BikeParkSettings BikeParkSettings::load(const std::string& path) {
     p.rider.RestTime = r.number("RestTime", p.rider.RestTime, 0.5f, 60);
     p.rider.ikActive = r.flag("ikActive", p.rider.ikActive);
     p.rider.mass = r.number("mass", p.rider.mass, 20, 300);
+    p.rider.throwSpeed = r.number("throwSpeed", p.rider.throwSpeed, 0, 50);
     JsonFields c = root.child("camera");
     p.camera.smooth = c.number("smooth", p.camera.smooth, 0.01f, 5);
     p.camera.distance = c.number("distance", p.camera.distance, 1, 50);

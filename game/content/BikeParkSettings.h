@@ -24,6 +24,7 @@ struct RiderSettings {
     float RestTime = 5;     // s the fallen rider lies before being put back, default 5
     bool ikActive = true;   // hands and feet pinned to the bike, default true
     float mass = 75;        // kg, the rider's ragdoll, default 75
+    float throwSpeed = 12;  // m/s, fastest the thrown-off rider leaves the bike, default 12
 };
 
 struct BikeCameraSettings {
@@ -42,7 +43,7 @@ struct SurfaceSettings {
     float noiseCutoff = 2000;            // Hz, colour of its rolling and sliding noise, default 2000
     float friction = 1;                  // friction of the ground collider, default 1
     eng::Vec3 centre{};                  // m, middle of the patch on the ground, default (0, 0, 0)
-    eng::Vec3 size{40, 0.5f, 40};        // m, patch size (x, thickness, z), default 40 x 0.5 x 40
+    eng::Vec3 size{40, 2, 40};           // m, patch size (x, thickness, z), default 40 x 2 x 40
 };
 
 // A box in the park: a ramp (tilted), a wall or an obstacle.

@@ -251,6 +251,7 @@ void BikeBuilder::buildRider(BuiltBike& b, eng::GameObject& mb, eng::GameObject&
     ba.player = &rider;
     ba.RestTime = park_.rider.RestTime;
     ba.ikActive = park_.rider.ikActive;
+    ba.throwSpeed = park_.rider.throwSpeed;
     // The crash sensor sits at the bar's height ahead of the front wheel: it
     // sees walls and crates, not the ground under a landing.
     ba.eventPoint = &rootObj.createChild("EventPoint",

@@ -1,5 +1,6 @@
 #include "game/vehicles/bike/BikeAnimationMivo.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/anim/Humanoid.h"
@@ -59,8 +60,12 @@ void BikeAnimationMivo::fall() {
         player->transform().setParent(nullptr, true);
     }
     DisableRagdoll(true);
-    // The rider leaves the bike with the bike's own speed.
-    for (eng::RigidBody* rb : bodies_) rb->setVelocity(bikeRigidbody->velocity());
+    // The rider leaves the bike with the bike's own velocity, up to throwSpeed
+    // (faster limbs would pass through walls and ground between two steps).
+    eng::Vec3 v = bikeRigidbody->velocity();
+    const float cap = std::max(throwSpeed, 0.0f);
+    if (v.length() > cap) v = v.normalized() * cap;
+    for (eng::RigidBody* rb : bodies_) rb->setVelocity(v);
     if (animator) animator->setEnabled(false);
     BikeScript->crash = true;
     timer = RestTime;
@@ -92,9 +97,19 @@ void BikeAnimationMivo::seat() {
     if (BikeScript->crash) {
         bikeRigidbody->addForce({0, 10000, 0});
         bikeRigidbody->setRotation(eng::Quat::euler(0, transform().eulerAngles().y, 0));
+        // Lifted by its wheels' height, so the suspension is not set upright inside the ground.
+        const WheelSetting& w = BikeScript->bikeWheels.setting;
+        bikeRigidbody->setPosition(bikeRigidbody->position() + eng::Vec3{0, w.Radius + w.Distance, 0});
         BikeScript->crash = false;
         eng::Log::info("rider " + myBike->name() + ": back on the bike");
     }
+}
+
+// At a low frame rate a fast bike covers more than the sensor's length
+// between two frames and stops at the wall before the frame looks; the
+// sensor therefore looks in every physics step as well.
+void BikeAnimationMivo::fixedUpdate() {
+    if (ready_) sense();
 }
 
 void BikeAnimationMivo::update() {

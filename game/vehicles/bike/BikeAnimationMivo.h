@@ -45,6 +45,7 @@ public:
     eng::GameObject* player = nullptr;      // the rider's root, default none
     eng::GameObject* eventPoint = nullptr;  // origin of the crash sensor ray, default none
     eng::AudioSource* crashSound = nullptr; // played when the rider falls, default none
+    float throwSpeed = 12;                  // m/s, the thrown-off rider keeps the bike's velocity up to this, default 12
 private:
     eng::RigidBody* bikeRigidbody = nullptr;
     BikeControlMivo* BikeScript = nullptr;
@@ -71,6 +72,7 @@ public:
     bool ready() const { return ready_; }
 
     void awake() override;
+    void fixedUpdate() override;
     void update() override;
     void remapReferences(const eng::RefMap& map) override;
 

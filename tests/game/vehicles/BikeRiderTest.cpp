@@ -46,6 +46,19 @@ TEST(BikeRider, SensorRayCrashesOnlyAboveFiftyAndNeverOnTheBikeItself) {
     }
 }
 
+TEST(BikeRider, SlowFramesDoNotLetAFastBikeSlipPastTheSensor) {
+    BikeFixture f;
+    f.begin();
+    f.body().setUseGravity(false);
+    eng::Vec3 at = f.bike.rider->eventPoint->transform().position() + eng::Vec3{0, 0, 2.5f};
+    eng::GameObject& wall = f.world.createObject("Wall", at);
+    wall.addComponent<eng::BoxCollider>().setSize({4, 2, 0.5f});
+    f.world.flushPending();
+    f.push(80);       // 30 m/s: 3 m in a frame of 0.1 s
+    f.world.step(0.1f);
+    EXPECT_TRUE(f.ctl().crash);
+}
+
 TEST(BikeRider, FallenForRestTimeThenSeatedWithTheBikeUpright) {
     BikeFixture f;
     f.begin();
