@@ -1,10 +1,13 @@
 #include "engine/ui/UiSystem.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/DragReceiver.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -48,8 +51,9 @@ void UiSystem::removeSelectable(Selectable& s) {
         }
     for (Capture& cap : captures_) {
         if (!cap.active || cap.target != &s) continue;
-        cap.active = false;
         cap.target = nullptr;
+        if (cap.drag) continue;  // the receiver keeps the press
+        cap.active = false;
         s.pointerCancel(cap.pointerId);
     }
     if (focused_ == static_cast<Component*>(&s)) focused_ = nullptr;
@@ -292,17 +296,43 @@ void UiSystem::pointerDown(int id, Vec2 p) {
         Log::error("UI: more than 16 pointers held at once, ignoring one");
         return;
     }
-    *slot = {id, target, true};
+    *slot = {id, target, true, p, nullptr};
     target->pointerDown(id, p);
 }
 
 void UiSystem::pointerMove(int id, Vec2 p) {
-    if (Capture* cap = capture(id)) cap->target->pointerDrag(id, p);
+    Capture* cap = capture(id);
+    if (!cap) return;
+    Vec2 offset = p - cap->start;
+    if (cap->drag) {
+        if (cap->drag->isActiveAndEnabled()) cap->drag->dragMove(id, offset);
+        return;
+    }
+    cap->target->pointerDrag(id, p);
+    // A press that travels far enough goes to the nearest drag receiver above its widget.
+    for (GameObject* o = &cap->target->gameObject(); o; o = o->parentObject()) {
+        auto* r = o->getComponent<DragReceiver>();
+        if (!r || !r->isActiveAndEnabled()) continue;
+        if (std::hypot(offset.x, offset.y) <= r->dragThreshold) return;
+        Selectable* target = cap->target;
+        cap->drag = r;
+        target->pointerCancel(id);
+        r->dragBegin(id, cap->start);
+        r->dragMove(id, offset);
+        return;
+    }
 }
 
 void UiSystem::pointerUp(int id, Vec2 p, bool canceled) {
     Capture* cap = capture(id);
     if (!cap) return;
+    if (DragReceiver* r = cap->drag) {
+        cap->active = false;
+        cap->drag = nullptr;
+        cap->target = nullptr;
+        if (r->isActiveAndEnabled()) r->dragEnd(id, p - cap->start);
+        return;
+    }
     Selectable* target = cap->target;
     cap->active = false;
     cap->target = nullptr;
@@ -362,6 +392,8 @@ void UiSystem::afterUpdate(World& world) {
 }
 
 void UiSystem::objectDestroyed(GameObject& obj) {
+    for (Capture& cap : captures_)
+        if (cap.active && cap.drag && &cap.drag->gameObject() == &obj) cap = {};
     // Components leave in onDisable; this catches any that were never woken.
     for (size_t i = canvases_.size(); i-- > 0;)
         if (&canvases_[i]->gameObject() == &obj) {

@@ -16,7 +16,8 @@
 // nearest interactable Selectable (own object or an ancestor) takes the
 // press; parts of a non-interactable widget let it through to what lies
 // beneath; any other target (a popup's backdrop) swallows it. A press
-// stays with its widget until that pointer is released; a press anywhere
+// stays with its widget until that pointer is released, unless it travels
+// far enough for a DragReceiver above the widget to take it over; a press anywhere
 // but the focused InputField ends its edit. The mouse is ignored while
 // fingers are down (the window echoes the first finger as the mouse).
 //
@@ -63,6 +64,7 @@ class Renderer;
 class Text;
 class Image;
 class WorldAnchor;
+class DragReceiver;
 
 class UiSystem : public System {
 public:
@@ -131,6 +133,8 @@ private:
         int pointerId = 0;
         Selectable* target = nullptr;
         bool active = false;
+        Vec2 start;                     // where the press began (window pixels)
+        DragReceiver* drag = nullptr;   // the receiver that took the press over, if any
     };
 
     void refreshViewport(World& world);

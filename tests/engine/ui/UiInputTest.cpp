@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/DragReceiver.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
@@ -302,4 +303,52 @@ TEST(InputField, CaretKeysEditInTheMiddle) {
     EXPECT_EQ(field.text(), "illy");
     EXPECT_EQ(field.caretPosition(), 4u);
     EXPECT_EQ(changes, 3);
+}
+
+namespace {
+struct SwipeLog : eng::ComponentT<SwipeLog, eng::DragReceiver> {
+    int begins = 0, ends = 0;
+    eng::Vec2 last, total;
+    void dragBegin(int, eng::Vec2) override { ++begins; }
+    void dragMove(int, eng::Vec2 o) override { last = o; }
+    void dragEnd(int, eng::Vec2 o) override {
+        ++ends;
+        total = o;
+    }
+};
+}  // namespace
+
+// A press on a button inside a swipe area clicks when it stays put and turns
+// into the area's drag (no click) once it travels.
+TEST(UiInput, APressThatTravelsGoesToTheDragReceiverAboveAndDoesNotClick) {
+    UiTestWorld u;
+    auto& strip = u.widget("Strip", {640, 100}, {1280, 150});
+    auto& swipe = strip.addComponent<SwipeLog>();
+    auto& tile = u.widget(strip, "Tile", {640, 75}, {120, 100});
+    tile.addComponent<eng::Image>();
+    auto& b = tile.addComponent<eng::Button>();
+    int clicks = 0, releases = 0;
+    b.addOnClick([&] { ++clicks; });
+    b.addOnRelease([&] { ++releases; });
+    u.frame();
+    u.click({640, 100});  // stays put: an ordinary click
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(swipe.begins, 0);
+    u.input.setMousePosition(UiTestWorld::px({640, 100}));
+    u.input.setMouseButton(0, true);
+    u.frame();
+    u.input.setMousePosition(UiTestWorld::px({600, 100}));
+    u.frame();
+    EXPECT_EQ(swipe.begins, 1);
+    EXPECT_FALSE(b.isPressed()) << "the button let go when the drag began";
+    EXPECT_EQ(releases, 2);
+    u.input.setMousePosition(UiTestWorld::px({500, 104}));
+    u.frame();
+    EXPECT_FLOAT_EQ(swipe.last.x, -140);
+    u.input.setMouseButton(0, false);
+    u.frame();
+    EXPECT_EQ(swipe.ends, 1);
+    EXPECT_FLOAT_EQ(swipe.total.x, -140);
+    EXPECT_FLOAT_EQ(swipe.total.y, -4) << "window y grows downwards";
+    EXPECT_EQ(clicks, 1) << "a swipe never clicks";
 }

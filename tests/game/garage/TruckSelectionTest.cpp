@@ -7,6 +7,8 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Image.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/sornaadsScript.h"
@@ -147,4 +149,42 @@ TEST(TruckSelection, VideoButtonsAskTheAdNetworkWithTheirRewardKey) {
         ASSERT_TRUE(f.click(c.button)) << c.button;
         EXPECT_EQ(ads.from, c.key) << c.button;
     }
+}
+
+TEST(TruckSelection, TheStripPagesWithItsButtonsAndFollowsTheShownTruck) {
+    GarageFixture f;
+    f.beginFromRace();
+    EXPECT_TRUE(f.active("Truck7"));
+    EXPECT_FALSE(f.active("Truck8"));
+    ASSERT_TRUE(f.click("StripNext"));
+    EXPECT_TRUE(f.active("Truck8"));
+    EXPECT_FALSE(f.active("Truck0"));
+    ASSERT_TRUE(f.click("StripPrev"));
+    ASSERT_TRUE(f.click("StripPrev"));  // wraps to the last page
+    EXPECT_TRUE(f.active("Truck39"));
+    ASSERT_TRUE(f.click("Truck39"));
+    EXPECT_EQ(f.uim().currentCar, 39);
+    f.uim().CarSelect(12);  // an unlock or a grant showing another truck
+    f.h.run(1);
+    EXPECT_TRUE(f.active("Truck12"));
+}
+
+TEST(TruckSelection, ASwipeAcrossTheStripTurnsThePageWithoutPickingATruck) {
+    GarageFixture f;
+    f.beginFromRace();
+    f.h.run(1);
+    auto& in = f.world.get<eng::Input>();
+    eng::Vec2 at = f.obj("Truck3").getComponent<eng::RectTransform>()->screenCenter();
+    in.setMousePosition(at);
+    in.setMouseButton(0, true);
+    f.h.run(1);
+    for (int i = 1; i <= 6; ++i) {
+        in.setMousePosition({at.x - 30.0f * float(i), at.y});
+        f.h.run(1);
+    }
+    in.setMouseButton(0, false);
+    f.h.run(1);
+    EXPECT_EQ(f.uim().currentCar, 0) << "the tile under the finger was not picked";
+    EXPECT_TRUE(f.active("Truck8"));
+    EXPECT_FALSE(f.active("Truck3"));
 }
