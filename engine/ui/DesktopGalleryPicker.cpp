@@ -22,7 +22,7 @@ constexpr Color kTile{0.18f, 0.2f, 0.28f, 1};
 constexpr Color kGreen{0.15f, 0.7f, 0.25f, 1};
 constexpr Color kGrey{0.35f, 0.38f, 0.45f, 1};
 constexpr Vec2 kCardSize{1000, 620};
-constexpr float kTileSize = 200, kTileGap = 30;
+constexpr float kTileSize = 180, kTileGap = 24;
 
 RectTransform& box(GameObject& parent, const std::string& name, Vec2 pos, Vec2 size) {
     return RectTransform::create(parent, name, pos, size, kCentre, kCentre);
@@ -72,10 +72,10 @@ void DesktopGalleryPicker::showPicker(const std::string& title) {
     dim.stretchToParent();
     dim.gameObject().addComponent<Image>().color = {0, 0, 0, 0.7f};  // catches every tap beneath
     card_ = &panel(dim.gameObject(), "Card", {0, 0}, kCardSize, kCard).gameObject();
-    label(*card_, "Title", {0, 270}, {900, 50}, title.empty() ? "CHOOSE A PHOTO" : title, 40);
-    auto& where = label(*card_, "Folder", {0, 225}, {900, 30}, shownFolder_, 20);
+    label(*card_, "Title", {0, 265}, {900, 50}, title.empty() ? "CHOOSE A PHOTO" : title, 40);
+    auto& where = label(*card_, "Folder", {0, 222}, {900, 30}, shownFolder_, 20);
     where.bold = false;
-    auto& hint = label(*card_, "DropHint", {0, -215}, {900, 30},
+    auto& hint = label(*card_, "DropHint", {0, -230}, {900, 30},
                        files_.empty() ? "No images here. Drop an image file on the window to use it."
                                       : "Or drop an image file on the window.",
                        20);
@@ -97,7 +97,7 @@ void DesktopGalleryPicker::showPage(int page) {
 
 void DesktopGalleryPicker::buildPage() {
     if (grid_) world_.destroy(*grid_);
-    grid_ = &box(*card_, "Thumbnails", {0, 10}, {kCardSize.x, 2 * kTileSize + kTileGap}).gameObject();
+    grid_ = &box(*card_, "Thumbnails", {0, -15}, {kCardSize.x, 2 * kTileSize + kTileGap}).gameObject();
     const int perPage = kColumns * kRows;
     const size_t first = static_cast<size_t>(page_) * perPage;
     for (int i = 0; i < perPage && first + i < files_.size(); ++i) {

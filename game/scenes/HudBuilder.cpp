@@ -46,6 +46,7 @@ void HudBuilder::buildTopBar(const eng::TexturePtr& playerPicture) {
     gcs_.Opponentslider =
         &UiKit::bar(top, "OpponentProgress", {{20, -34}, {400, 18}, kCentre}, {1, 1, 1, 0.25f}, kRivalRed);
     gcs_.ingamephoto = &UiKit::image(top, "PlayerBadge", {{-235, -2}, {30, 30}, kCentre}, playerPicture);
+    gcs_.ingamephoto->preserveAspect = true;  // a photo keeps its shape
     UiKit::label(top, "RivalTag", {{-235, -34}, {60, 24}, kCentre}, "VS", 18, kRivalRed);
     UiKit::image(top, "FinishFlag", {{240, -18}, {30, 50}, kCentre}, IconPainter::checker());
 
@@ -130,6 +131,7 @@ void HudBuilder::buildVersus(const eng::TexturePtr& playerPicture) {
     eng::GameObject& vs = UiKit::fullPanel(*canvas_, "VersusScreen", {0.04f, 0.06f, 0.14f, 0.92f});
     UiKit::panel(vs, "PlayerFrame", {{-330, 50}, {240, 240}, kCentre}, kPlayerBlue);
     gcs_.Competitionphoto = &UiKit::image(vs, "PlayerPicture", {{-330, 50}, {220, 220}, kCentre}, playerPicture);
+    gcs_.Competitionphoto->preserveAspect = true;  // a photo keeps its shape
     UiKit::label(vs, "PlayerCaption", {{-330, -110}, {300, 50}, kCentre}, "YOU", 40);
     auto& v = UiKit::label(vs, "VsCaption", {{0, 50}, {240, 160}, kCentre}, "VS", 120, {1, 0.55f, 0.1f});
     v.outlineWidth = 4;
@@ -146,6 +148,7 @@ void HudBuilder::buildFloating(const eng::TexturePtr& playerPicture) {
     eng::GameObject& pbox = floatingCanvas(world_, "PlayerNameBox", {170, 42});
     pbox.addComponent<eng::Image>().color = {0.1f, 0.35f, 0.8f, 0.85f};
     gcs_.NameBoxphoto = &UiKit::image(pbox, "PlayerNamePhoto", {{-62, 0}, {36, 36}, kCentre}, playerPicture);
+    gcs_.NameBoxphoto->preserveAspect = true;  // a photo keeps its shape
     auto& pname = pbox.addComponent<PlayerNameScript>();
     pname.playername = &UiKit::label(pbox, "PlayerNameLabel", {{18, 0}, {120, 36}, kCentre}, "YOU", 24);
     pname.profilepic = gcs_.NameBoxphoto;

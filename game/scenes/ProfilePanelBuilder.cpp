@@ -39,6 +39,7 @@ eng::GameObject& ProfilePanelBuilder::build(const eng::TexturePtr& playerPicture
 
     UiKit::panel(c, "PhotoFrame", {{-200, 50}, {196, 196}, kCentre}, kBlue);
     gcs_.profilePhoto = &UiKit::image(c, "ProfilePhoto", {{-200, 50}, {180, 180}, kCentre}, playerPicture);
+    gcs_.profilePhoto->preserveAspect = true;  // a photo keeps its shape
     const int maxSize = settings_.photoMaxSize;
     UiKit::button(c, "PhotoButton", {{-200, -100}, {250, 60}, kCentre}, "CHANGE PHOTO", kBlue,
                   [g, maxSize] { g->PickImage(maxSize); }, 24);

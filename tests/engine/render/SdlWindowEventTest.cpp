@@ -128,3 +128,18 @@ TEST_F(WindowEvents, CloseRequestsQuit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowEvents, DroppedFilesReachInputForOneFrame) {
+    SDL_Event e{};
+    e.type = SDL_DROPFILE;
+    e.drop.file = SDL_strdup("/home/player/Pictures/me.jpg");  // the window frees it, as SDL asks
+    send(e);
+    ASSERT_EQ(input.droppedFiles().size(), 1u);
+    EXPECT_EQ(input.droppedFiles()[0], "/home/player/Pictures/me.jpg");
+    world.step(0.02f);
+    EXPECT_TRUE(input.droppedFiles().empty());
+}
+
+}  // namespace

@@ -27,11 +27,19 @@ elseif(MODE STREQUAL "script")
     file(WRITE ${WORK}/run.script "at 0 ${PRELUDE}\n${body}")
     set(SCRIPT ${WORK}/run.script)
   endif()
+  # A script that picks a photo finds it as photo.png in its working folder.
+  if(DEFINED PHOTO)
+    file(COPY_FILE ${PHOTO} ${WORK}/photo.png)
+  endif()
   execute_process(
     COMMAND ${GAME} --headless --script ${SCRIPT} --seed 5 --data-dir ${WORK} --seconds 200 ${EXTRA}
+    WORKING_DIRECTORY ${WORK}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "script run failed (${rc}):\n${err}")
+  endif()
+  if(DEFINED PHOTO AND NOT EXISTS ${WORK}/profilepic.png)
+    message(FATAL_ERROR "the picked photo was not stored:\n${err}")
   endif()
 elseif(MODE STREQUAL "nodisplay")
   # The play command without a display: says so, plays a demo race, exits 0.
