@@ -157,10 +157,10 @@ void readSurfaces(const JsonFields& root, std::vector<SurfaceSettings>& out) {
 BikeParkSettings BikeParkSettings::builtIn() {
     BikeParkSettings p;
     p.surfaces = {
-        surface("street", false, {0.22f, 0.22f, 0.24f}, {0.85f, 0.85f, 0.85f, 0.6f}, 3000, 1.0f, {0, -1, 0}, {60, 2, 240}),
-        surface("grass", true, {0.25f, 0.55f, 0.2f}, {0.3f, 0.6f, 0.2f, 0.5f}, 900, 0.8f, {60, -1, 0}, {60, 2, 240}),
-        surface("dirt", true, {0.45f, 0.3f, 0.18f}, {0.5f, 0.35f, 0.2f, 0.7f}, 600, 0.7f, {-60, -1, 0}, {60, 2, 240}),
-        surface("sand", true, {0.85f, 0.75f, 0.5f}, {0.9f, 0.8f, 0.55f, 0.7f}, 1500, 0.6f, {0, -1, 150}, {180, 2, 60}),
+        surface("street", false, {0.22f, 0.22f, 0.24f}, {0.85f, 0.85f, 0.85f, 0.6f}, 3000, 1.0f, {0, -1, 0}, {60, 2, 246}),
+        surface("grass", true, {0.25f, 0.55f, 0.2f}, {0.3f, 0.6f, 0.2f, 0.5f}, 900, 0.8f, {61.5f, -1, 0}, {63, 2, 246}),
+        surface("dirt", true, {0.45f, 0.3f, 0.18f}, {0.5f, 0.35f, 0.2f, 0.7f}, 600, 0.7f, {-61.5f, -1, 0}, {63, 2, 246}),
+        surface("sand", true, {0.85f, 0.75f, 0.5f}, {0.9f, 0.8f, 0.55f, 0.7f}, 1500, 0.6f, {0, -1, 151.5f}, {186, 2, 63}),
     };
     p.ramps = {
         {{0, 0.4f, 40}, {6, 0.4f, 8}, {-12, 0, 0}},     // a table top on the straight: the kicker,
