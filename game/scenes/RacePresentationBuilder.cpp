@@ -1,5 +1,7 @@
 #include "game/scenes/RacePresentationBuilder.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
