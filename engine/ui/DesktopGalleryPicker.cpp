@@ -46,6 +46,7 @@ Button& button(GameObject& parent, const std::string& name, Vec2 pos, Vec2 size,
     Image& img = panel(parent, name, pos, size, c);
     label(img.gameObject(), "Label", {0, 0}, size, caption, 26);
     auto& b = img.gameObject().addComponent<Button>();
+    b.navigable = true;
     b.addOnClick(std::move(onClick));
     return b;
 }
@@ -83,7 +84,8 @@ void DesktopGalleryPicker::showPicker(const std::string& title) {
     pageLabel_ = &label(*card_, "PageLabel", {0, -265}, {200, 40}, "", 24);
     button(*card_, "PrevPage", {-200, -265}, {120, 56}, "<", kGrey, [this] { showPage(page_ - 1); });
     button(*card_, "NextPage", {200, -265}, {120, 56}, ">", kGrey, [this] { showPage(page_ + 1); });
-    button(*card_, "CancelPick", {380, -265}, {180, 56}, "CANCEL", kGrey, [this] { answer(""); });
+    // Escape and pad B click it (the UI's cancel button).
+    button(*card_, "CancelPick", {380, -265}, {180, 56}, "CANCEL", kGrey, [this] { answer(""); }).cancelButton = true;
     buildPage();
 }
 
@@ -106,6 +108,7 @@ void DesktopGalleryPicker::buildPage() {
         Vec2 pos{(col - (kColumns - 1) * 0.5f) * (kTileSize + kTileGap), (0.5f - row) * (kTileSize + kTileGap)};
         Image& tile = panel(*grid_, "Thumb" + std::to_string(i), pos, {kTileSize, kTileSize}, kTile);
         auto& pick = tile.gameObject().addComponent<Button>();
+        pick.navigable = true;
         pick.addOnClick([this, path] { answer(path); });
         auto thumb = std::make_shared<Texture>();
         Image& pic = panel(tile.gameObject(), "Picture", {0, 12}, {kTileSize - 16, kTileSize - 40}, Color::white());
@@ -132,12 +135,8 @@ void DesktopGalleryPicker::hidePicker() {
 
 void DesktopGalleryPicker::frameBegin(World& world) {
     if (pickOpen()) {
-        if (auto* input = world.findSystem<Input>()) {
-            if (!input->droppedFiles().empty())
-                answer(input->droppedFiles().back());
-            else if (input->getKeyDown(Key::Escape))
-                answer("");
-        }
+        if (auto* input = world.findSystem<Input>(); input && !input->droppedFiles().empty())
+            answer(input->droppedFiles().back());
     }
     InjectedGalleryPicker::frameBegin(world);
 }

@@ -1,7 +1,8 @@
 // The gallery picker of desktop builds: an in-game screen listing the images
 // in the player's pictures folder (see picturesFolder()) as thumbnails, a
 // page at a time, and taking any file dropped on the window while it is
-// open. Clicking a thumbnail picks that file; CANCEL or Escape cancels.
+// open. Clicking a thumbnail picks that file; CANCEL (Escape, pad B)
+// cancels; the keyboard and game controller move between the tiles.
 // Permission is always granted on the desktop. Tests and scripts can still
 // answer with injectPick().
 #pragma once

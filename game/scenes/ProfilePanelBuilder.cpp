@@ -1,5 +1,7 @@
 #include "game/scenes/ProfilePanelBuilder.h"
 
+#include <vector>
+
 #include "engine/platform/Prefs.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -75,8 +77,12 @@ eng::GameObject& ProfilePanelBuilder::build(const eng::TexturePtr& playerPicture
     gcs_.soundslider = &sound;
 
     UiKit::button(c, "RateButton", {{130, -110}, {340, 56}, kCentre}, "RATE US", kOrange, [g] { g->rate(); }, 24);
-    UiKit::button(c, "ProfileCloseButton", {{0, -200}, {240, 64}, kCentre}, "DONE", kGreen,
-                  [g] { g->ProfileUIDisable(); });
+    eng::Button& done = UiKit::button(c, "ProfileCloseButton", {{0, -200}, {240, 64}, kCentre}, "DONE", kGreen,
+                                      [g] { g->ProfileUIDisable(); });
+    done.cancelButton = true;  // Escape and pad B close the panel
+    std::vector<eng::Button*> buttons;
+    c.getComponentsInChildren(buttons, true);
+    for (eng::Button* b : buttons) b->navigable = true;
     screen.setActive(false);
     gcs_.ProfileUI = &screen;
     return screen;
