@@ -98,6 +98,7 @@ void MenuSceneBuilder::buildLoading(eng::GameObject& canvas, UIManager& uim) {
     auto& progress = back.addComponent<LoadingProgress>();
     progress.bar = &bar;
     progress.seconds = UIManager::kRatingAt + UIManager::kMenuAfterRating;
+    progress.raceSeconds = UIManager::kAdAt + UIManager::kRaceAfterAd;
     const auto& tips = content_.settings.garage.tips;
     std::string tip = tips.empty() ? std::string() : tips[static_cast<size_t>(world_.random().range(0, static_cast<int>(tips.size())))];
     auto& tipText = UiKit::label(screen, "TipText", {{0, 95}, {1000, 70}, kBottom}, "TIP: " + tip, 26,

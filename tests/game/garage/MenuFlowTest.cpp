@@ -174,7 +174,12 @@ TEST(MenuFlow, DriveNowStoresTheTruckAtOnceStopsTheShakesAndLoadsTheRaceThreeSec
     EXPECT_EQ(f.prefs().getInt("SelectedCar"), 0) << "written before the loading screen's wait";
     EXPECT_EQ(f.uim().openScreen(), UIManager::kLoadingScreen);
     EXPECT_EQ(f.uim().shakeCycles(), 0);
-    f.runSeconds(2.9);
+    f.runSeconds(1.5);
+    float half = eng::UiSystem::imageFill(f.obj("Canvas/LoadingScreen/ProgressBar/Fill"));
+    EXPECT_GT(half, 0.6f) << "the bar fills over the 3 s of the race loading";
+    EXPECT_LT(half, 0.9f);
+    f.runSeconds(1.4);
+    EXPECT_GT(eng::UiSystem::imageFill(f.obj("Canvas/LoadingScreen/ProgressBar/Fill")), 0.99f);
     EXPECT_EQ(f.world.activeSceneIndex(), GarageFixture::kMenuScene);
     f.runSeconds(0.2);
     EXPECT_EQ(f.world.activeSceneIndex(), GarageFixture::kRaceScene);
