@@ -35,6 +35,11 @@ bool UiSystem::navigableNow(Selectable* s) const {
     if (!s || !s->navigable || !s->acceptsInput()) return false;
     const RectTransform* rt = s->gameObject().getComponent<RectTransform>();
     if (!rt || !rt->laidOut()) return false;
+    // Nothing shrunk out of sight (a button before its intro animation).
+    Vec2 c[4];
+    rt->screenCorners(c);
+    if (std::hypot(c[1].x - c[0].x, c[1].y - c[0].y) < 2 || std::hypot(c[3].x - c[0].x, c[3].y - c[0].y) < 2)
+        return false;
     // Only what a tap would reach: nothing under a popup's backdrop.
     return hitTest(rt->screenCenter()) == s;
 }

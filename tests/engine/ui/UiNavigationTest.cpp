@@ -56,6 +56,7 @@ struct NavWorld : UiTestWorld {
 TEST(UiNavigation, ArrowsMoveToTheNearestWidgetInThatDirectionStartingTopLeft) {
     NavWorld w;
     w.button(w.root(), "Off", {500, 650}, false);  // not navigable: never focused
+    w.button(w.root(), "Shrunk", {100, 650}).transform().setLocalScale({0, 0, 1});  // before its intro
     w.frame();
     EXPECT_EQ(w.focus(), nullptr);
     EXPECT_FALSE(w.ui.focusRingShown());
