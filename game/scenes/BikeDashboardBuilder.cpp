@@ -33,9 +33,12 @@ BikeDashboardBuilder::BikeDashboardBuilder(eng::World& world, BikeCameraMivo& ca
                                            const BikeParkAssets& assets)
     : world_(world), camera_(camera), bikes_(bikes), assets_(assets) {}
 
-void BikeDashboardBuilder::buildDashboard(eng::GameObject& canvas) {
+void BikeDashboardBuilder::buildDashboard(eng::GameObject& canvas, bool touch) {
     BikeUIClass& ui = camera_.BikeUI;
-    eng::GameObject& dash = UiKit::rect(canvas, "Dashboard", {{150, 150}, {260, 260}, kBottomLeft}).gameObject();
+    // With the on-screen controls the thumbs need the bottom corners: the dial moves up.
+    const UiBox dial = touch ? UiBox{{150, -230}, {260, 260}, kTopLeft} : UiBox{{150, 150}, {260, 260}, kBottomLeft};
+    const UiBox gauge = touch ? UiBox{{0, -90}, {300, 44}, {0.5f, 1}} : UiBox{{440, 48}, {300, 44}, kBottomLeft};
+    eng::GameObject& dash = UiKit::rect(canvas, "Dashboard", dial).gameObject();
     UiKit::image(dash, "RevDial", {{0, 0}, {260, 260}, kCentre}, assets_.dial);
     // The needle turns about its lower end, at the dial's centre.
     eng::Image& needle = UiKit::image(dash, "RevNeedle", {{0, 0}, {14, 110}, kCentre}, assets_.needle);
@@ -48,7 +51,7 @@ void BikeDashboardBuilder::buildDashboard(eng::GameObject& canvas) {
     gear.getComponent<eng::Image>()->raycastTarget = false;
     ui.GearText = &UiKit::label(gear, "GearText", {{0, 0}, {54, 54}, kCentre}, "N", 40);
 
-    eng::GameObject& boost = UiKit::panel(canvas, "BoostGauge", {{440, 48}, {300, 44}, kBottomLeft}, kPanel);
+    eng::GameObject& boost = UiKit::panel(canvas, "BoostGauge", gauge, kPanel);
     boost.getComponent<eng::Image>()->raycastTarget = false;
     UiKit::label(boost, "BoostLabel", {{-112, 0}, {70, 30}, kCentre}, "BOOST", 17, kYellow);
     eng::Image& bar = UiKit::image(boost, "BoostBar", {{-72, 0}, {200, 18}, kCentre}, assets_.bar, {0.2f, 0.8f, 1, 1});
@@ -73,7 +76,10 @@ void BikeDashboardBuilder::buildButtons(eng::GameObject& canvas) {
     auto& menu = UiKit::button(canvas, "MenuButton", {{80, -50}, {130, 60}, kTopLeft}, "MENU", kButton,
                                [w] { w->loadScene(1); }, 24);
     menu.hotkeys = {eng::Key::Escape};
-    UiKit::label(canvas, "KeysHint", {{0, -40}, {560, 26}, {0.5f, 1}},
+}
+
+void BikeDashboardBuilder::buildKeysHint(eng::GameObject& canvas) {
+    UiKit::label(canvas, "KeysHint", {{-330, 22}, {620, 26}, {1, 0}},
                  "ARROWS/WASD ride  SPACE brake  SHIFT boost  C view  B bike  G reset  E siren", 15,
                  {1, 1, 1, 0.8f}, false);
 }
@@ -97,9 +103,10 @@ void BikeDashboardBuilder::buildTouchControls(eng::GameObject& canvas) {
 
 eng::GameObject& BikeDashboardBuilder::build(bool touch) {
     eng::GameObject& canvas = eng::Canvas::create(world_, "Canvas", 0).gameObject();
-    buildDashboard(canvas);
+    buildDashboard(canvas, touch);
     buildButtons(canvas);
     if (touch) buildTouchControls(canvas);
+    else buildKeysHint(canvas);
     return canvas;
 }
 

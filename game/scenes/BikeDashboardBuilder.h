@@ -19,9 +19,10 @@ public:
     eng::GameObject& build(bool touch);
 
 private:
-    void buildDashboard(eng::GameObject& canvas);
+    void buildDashboard(eng::GameObject& canvas, bool touch);
     void buildButtons(eng::GameObject& canvas);
     void buildTouchControls(eng::GameObject& canvas);
+    void buildKeysHint(eng::GameObject& canvas);
 
     eng::World& world_;
     BikeCameraMivo& camera_;
