@@ -16,6 +16,7 @@
 #include "game/state/GameLoader.h"
 #include "engine/script/ScriptDriver.h"
 #include "game/scenes/RacePresentationBuilder.h"
+#include "game/state/GraphicsQuality.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
         world.emplaceSystem<eng::TestAdService>(world, std::move(ads), o.headless);
         registerGameScenes(world, content);
         if (auto* driver = world.findSystem<eng::ScriptDriver>()) driver->registerCommand("gameloader", setGameLoader);
+        td::startQuality(world, content.settings.quality, o.quality, o.headless);
         world.registerScene(eng::kSampleSceneIndex, "SampleScene", eng::buildSampleScene);
         if (o.autoplay) world.addSceneLoadedListener(addAutoPilot);
         if (o.lookCamera) world.addSceneLoadedListener(useLookCamera);

@@ -77,6 +77,13 @@ AppOptions AppOptions::parse(int argc, const char* const* argv) {
                 else o.errors.push_back("--net: live or memory, not " + std::string(*v));
             }
         }
+        else if (a == "--stats") o.stats = true;
+        else if (a == "--quality") {
+            if (auto v = value(a)) {
+                if (*v == "low" || *v == "medium" || *v == "high") o.quality = *v;
+                else o.errors.push_back("--quality: not low, medium or high: " + std::string(*v));
+            }
+        }
         else o.errors.push_back("unknown option " + std::string(a));
     }
     return o;
@@ -106,7 +113,9 @@ std::string AppOptions::usage() {
            "  --ads SETTINGS      override test-ad settings, e.g. a.fill=0.5,a.latency=2,b.init=fail\n"
            "                      (content/ads/settings.json)\n"
            "  --net live|memory   web requests over the network, or answered in memory (every\n"
-           "                      address 200); default live with a window, memory headless\n";
+           "                      address 200); default live with a window, memory headless\n"
+           "  --quality LEVEL     renderer quality low, medium or high (kept for later runs)\n"
+           "  --stats             print frame times, shares, draw calls and peak memory at exit\n";
 }
 
 }  // namespace eng

@@ -30,6 +30,8 @@ struct AppOptions {
     std::string contentDir;         // the game's content folder, default found next to the binary
     std::string net;                // web requests: "live" (the network) or "memory" (in-memory responder, every
                                     // address answers 200); default: live with a window, memory headless
+    bool stats = false;             // print frame statistics at exit
+    std::string quality;            // renderer quality level "low", "medium" or "high"; empty: the stored choice
     bool help = false;
     bool version = false;           // print the version and exit
     bool demo = false;              // set when no display was found: headless demo race

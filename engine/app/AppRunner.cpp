@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "engine/app/FrameStats.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -31,6 +32,9 @@
 namespace eng {
 
 namespace {
+
+// Taken when the program's statics are set up, just before main.
+const FrameStats::Clock::time_point gProcessStart = FrameStats::Clock::now();
 
 std::string prepareDataDir(const AppOptions& o, const GameDescription& g) {
     std::string dir = o.dataDir.empty() ? Application::defaultDataPath(g.dataFolderName) : o.dataDir;
@@ -90,6 +94,8 @@ bool addSystems(World& world, AppOptions& o, const GameDescription& g, const std
         }
     }
     addStandardSystems(world, window == nullptr, dataDir);
+    // After the UI system (its overlay goes over the widgets), before the renderer.
+    if (o.stats || window) world.emplaceSystem<FrameStats>(gProcessStart);
     if (window) {
         auto& gl = world.addSystem(std::make_unique<GlRenderer>(*window));
         if (!gl.ok()) Log::error("the renderer could not start; the window stays empty");
@@ -159,6 +165,7 @@ int runApp(AppOptions o, const GameDescription& game) {
     Prefs prefs(dataDir + "/prefs.sqlite", PrefsSettings{.busyTimeout = game.platform.storeBusyTimeout});
     int exitCode = 0;
     uint64_t frames = 0;
+    std::string statsReport;
     {
         World world;
         world.setPrefs(&prefs);
@@ -206,10 +213,12 @@ int runApp(AppOptions o, const GameDescription& game) {
             world.step(1.0f / 60);
         }
         if (driver) exitCode = driver->exitCode();
+        if (auto* fs = world.findSystem<FrameStats>(); fs && o.stats) statsReport = fs->report();
         if (o.demo) Log::info("headless demo ran " + std::to_string(frames) + " frames");
         else if (o.headless) Log::info("ran " + std::to_string(frames) + " frames");
     }
     if (o.dumpPrefs) std::cout << prefs.dump() << std::flush;
+    if (o.stats) std::cout << statsReport << std::flush;
     Log::closeFile();
     return exitCode;
 }

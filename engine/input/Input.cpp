@@ -22,7 +22,7 @@ constexpr KeyNameEntry kNamedKeys[] = {
     {"LeftShift", Key::LeftShift}, {"RightShift", Key::RightShift}, {"Escape", Key::Escape},
     {"F11", Key::F11},           {"Space", Key::Space},       {"Return", Key::Return},
     {"Backspace", Key::Backspace}, {"Delete", Key::Delete},   {"Home", Key::Home},
-    {"End", Key::End},           {"Tab", Key::Tab},
+    {"End", Key::End},           {"Tab", Key::Tab},           {"F3", Key::F3},
     // Aliases.
     {"Shift", Key::LeftShift},   {"Esc", Key::Escape},        {"Enter", Key::Return},
     {"LeftArrow", Key::Left},    {"RightArrow", Key::Right},  {"UpArrow", Key::Up},

@@ -37,7 +37,7 @@ namespace eng {
 enum class Key : uint8_t {
     None, A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     Left, Right, Up, Down, PageUp, PageDown, LeftShift, RightShift, Escape, F11, Space,
-    Return, Backspace, Delete, Home, End, Tab, Count
+    Return, Backspace, Delete, Home, End, Tab, F3, Count
 };
 
 enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended, Canceled };
@@ -124,7 +124,7 @@ public:
 
     // Key names as scripts write them: "A".."Z", "Left", "Right", "Up",
     // "Down", "PageUp", "PageDown", "LeftShift", "RightShift", "Escape",
-    // "F11", "Space", "Return", "Backspace", "Delete", "Home", "End", "Tab"
+    // "F3", "F11", "Space", "Return", "Backspace", "Delete", "Home", "End", "Tab"
     // (case-insensitive; "Page Up", "page up" and "Shift" = LeftShift also
     // work). Unknown names give Key::None.
     static Key keyFromName(std::string_view name);

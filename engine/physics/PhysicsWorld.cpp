@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -84,7 +85,9 @@ bool PhysicsWorld::raycastIgnoring(const Vec3& origin, const Vec3& dir, RaycastH
 void PhysicsWorld::fixedStep(World&, float dt) {
     if (!(dt > 0)) return;
     ++stepCount_;
+    auto t0 = std::chrono::steady_clock::now();
     bw_->step(dt, substeps_);
+    stepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void PhysicsWorld::objectDestroyed(GameObject&) {

@@ -68,6 +68,8 @@ public:
 
     // Number of fixed steps taken.
     uint64_t stepCount() const { return stepCount_; }
+    // Wall-clock seconds spent stepping since the start (frame statistics).
+    double stepSeconds() const { return stepSeconds_; }
     int bodyCount() const;
     BulletWorld& bullet() { return *bw_; }
 
@@ -77,6 +79,7 @@ private:
     int solverIterations_ = 20;     // constraint solver iterations per substep, default 20
     uint32_t layerCollisionMask_[32];  // bit b of entry a: layers a and b collide; default all
     uint64_t stepCount_ = 0;
+    double stepSeconds_ = 0;        // s of wall-clock time in fixed steps since the start
     std::unique_ptr<BulletWorld> bw_;
 };
 

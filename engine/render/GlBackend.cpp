@@ -41,6 +41,12 @@ GlBackend::GlBackend(bool gles, int msaaSamples) : gles_(gles) {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     msaa_ = std::clamp(msaaSamples, 0, std::max(0, int(maxSamples)));
     if (msaa_ == 1) msaa_ = 0;
+    maxSamples_ = std::max(0, int(maxSamples));
+    if (const GLubyte* name = glGetString(GL_RENDERER)) {
+        std::string n(reinterpret_cast<const char*>(name));
+        software_ = n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
+                    n.find("SwiftShader") != std::string::npos || n.find("Software") != std::string::npos;
+    }
     ok_ = buildPrograms(gles);
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &particleVao_);
@@ -75,6 +81,7 @@ GlBackend::GlBackend(bool gles, int msaaSamples) : gles_(gles) {
 GlBackend::~GlBackend() {
     if (!glContextAlive()) return;
     releaseTargets();
+    releaseFinal();
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     glDeleteVertexArrays(1, &emptyVao_);
@@ -104,6 +111,39 @@ bool GlBackend::buildPrograms(bool gles) {
 }
 
 // ---- targets ----
+
+void GlBackend::setMsaa(int samples) {
+    int m = std::clamp(samples, 0, maxSamples_);
+    if (m == 1) m = 0;
+    if (m == msaa_) return;
+    msaa_ = m;
+    releaseTargets();
+}
+
+void GlBackend::releaseFinal() {
+    if (finalFbo_) glDeleteFramebuffers(1, &finalFbo_);
+    if (finalColor_) glDeleteRenderbuffers(1, &finalColor_);
+    finalFbo_ = finalColor_ = 0;
+    finalWidth_ = finalHeight_ = 0;
+}
+
+// A full-size target the stretched 3D view and the UI are drawn into when
+// the view is drawn smaller than the window.
+void GlBackend::ensureFinal(int w, int h) {
+    if (w == finalWidth_ && h == finalHeight_ && finalFbo_) return;
+    releaseFinal();
+    finalWidth_ = w;
+    finalHeight_ = h;
+    glGenFramebuffers(1, &finalFbo_);
+    glGenRenderbuffers(1, &finalColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, finalColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, finalColor_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::error("the full-size frame buffer is incomplete at " + std::to_string(w) + "x" + std::to_string(h));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
 void GlBackend::releaseTargets() {
     if (resolveFbo_ && resolveFbo_ != sceneFbo_) glDeleteFramebuffers(1, &resolveFbo_);
@@ -195,14 +235,19 @@ void GlBackend::ensureQuadIndices(size_t quads) {
 
 // ---- one frame ----
 
-void GlBackend::render(const Renderer& r, int w, int h, int shadowMapSize, RenderStats& st,
+void GlBackend::render(const Renderer& r, int winW, int winH, int shadowMapSize, float renderScale, RenderStats& st,
                        const std::string& screenshotPath) {
     ++frame_;
-    st.drawCalls = st.meshesDrawn = st.meshesCulled = st.particlesDrawn = st.uiQuads = 0;
+    st.drawCalls = st.triangles = st.meshesDrawn = st.meshesCulled = st.particlesDrawn = st.uiQuads = 0;
     if (!ok_) return;
-    w = std::max(w, 1);
-    h = std::max(h, 1);
+    winW = std::max(winW, 1);
+    winH = std::max(winH, 1);
+    const bool scaled = renderScale < 0.999f;
+    int w = scaled ? std::max(1, int(std::lround(float(winW) * renderScale))) : winW;
+    int h = scaled ? std::max(1, int(std::lround(float(winH) * renderScale))) : winH;
     ensureTargets(w, h);
+    if (scaled) ensureFinal(winW, winH);
+    else if (finalFbo_) releaseFinal();
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     glViewport(0, 0, w, h);
     glDepthMask(GL_TRUE);
@@ -253,21 +298,34 @@ void GlBackend::render(const Renderer& r, int w, int h, int shadowMapSize, Rende
         drawParticles(r, *cam, viewProj, st);
         glFrontFace(GL_CCW);
     }
-    drawUi(r, w, h, st);
+    if (!scaled) drawUi(r, w, h, st);
 
     if (resolveFbo_ != sceneFbo_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
+    GLuint shown = resolveFbo_;
+    if (scaled) {  // stretch the view to the window, then the UI at full size
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo_);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, winW, winH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
+        glViewport(0, 0, winW, winH);
+        drawUi(r, winW, winH, st);
+        shown = finalFbo_;
+    }
+    shownFbo_ = shown;
+    shownWidth_ = winW;
+    shownHeight_ = winH;
     frameValid_ = true;
     if (!screenshotPath.empty()) {
         readBack(capture_);
         if (ImageIO::savePng(screenshotPath, capture_)) Log::info("screenshot saved: " + screenshotPath);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, shown);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, winW, winH, 0, 0, winW, winH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (frame_ % kEvictAge == 0) resources_.evict(frame_, kEvictAge);
 
@@ -368,6 +426,7 @@ void GlBackend::shadowPass(const Mat4& lightViewProj, RenderStats& st) {
         glBindVertexArray(d.mesh->vao);
         glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
         ++st.drawCalls;
+        st.triangles += d.mesh->indexCount / 3;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
@@ -446,6 +505,7 @@ void GlBackend::drawItem(const DrawItem& d, bool shadowsOn, RenderStats& st) {
     glBindVertexArray(d.mesh->vao);
     glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     ++st.drawCalls;
+    st.triangles += d.mesh->indexCount / 3;
     ++st.meshesDrawn;
 }
 
@@ -490,6 +550,7 @@ void GlBackend::drawParticles(const Renderer& r, const Camera& cam, const Mat4& 
         glDrawElements(GL_TRIANGLES, GLsizei(b.quads * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(b.firstQuad * 6 * sizeof(uint32_t)));
         ++st.drawCalls;
+        st.triangles += int(b.quads * 2);
         st.particlesDrawn += int(b.quads);
     }
     glDepthMask(GL_TRUE);
@@ -525,6 +586,7 @@ void GlBackend::drawUi(const Renderer& r, int w, int h, RenderStats& st) {
         glDrawElements(GL_TRIANGLES, GLsizei((j - i) * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(i * 6 * sizeof(uint32_t)));
         ++st.drawCalls;
+        st.triangles += int((j - i) * 2);
         i = j;
     }
     st.uiQuads = int(quads.size());
@@ -533,11 +595,11 @@ void GlBackend::drawUi(const Renderer& r, int w, int h, RenderStats& st) {
 }
 
 void GlBackend::readBack(Texture& out) {
-    const int w = width_, h = height_;
+    const int w = shownWidth_, h = shownHeight_;
     out.width = w;
     out.height = h;
     out.rgba.resize(size_t(w) * size_t(h) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, shownFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
     // GL rows run bottom-up; textures and image files top-down.

@@ -31,8 +31,13 @@ public:
     bool ok() const { return ok_; }
     // Draws the frame into the off-screen target, writes `screenshotPath`
     // (when not empty) and copies the frame to the window's frame buffer.
-    void render(const Renderer& r, int width, int height, int shadowMapSize, RenderStats& stats,
+    // The 3D view is drawn at renderScale of the window size and stretched;
+    // the UI at the full size.
+    void render(const Renderer& r, int width, int height, int shadowMapSize, float renderScale, RenderStats& stats,
                 const std::string& screenshotPath);
+    // Changes the multisampling of the 3D view (targets are remade on the next frame).
+    void setMsaa(int samples);
+    bool softwareRasterizer() const { return software_; }
     // The last frame's pixels (row 0 at the top, alpha 255).
     bool capture(Texture& out);
     // An off-screen picture (GlSnapshot.cpp); the next frame rebinds its own targets.
@@ -66,6 +71,8 @@ private:
     bool buildPrograms(bool gles);
     void ensureTargets(int w, int h);
     void releaseTargets();
+    void ensureFinal(int w, int h);
+    void releaseFinal();
     void ensureShadowMap(int size);
     void ensureQuadIndices(size_t quads);
     void collect(const Renderer& r, const Camera& cam, const Mat4& viewProj, RenderStats& stats);
@@ -83,11 +90,17 @@ private:
 
     bool ok_ = false;
     bool gles_ = false;
+    bool software_ = false;
     int msaa_ = 0;
     uint64_t frame_ = 0;
     int width_ = 0, height_ = 0;
     uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;  // multisampled when msaa_ > 0
     uint32_t resolveFbo_ = 0, resolveColor_ = 0;               // == scene ones without msaa
+    uint32_t finalFbo_ = 0, finalColor_ = 0;                   // full size, while the view is drawn smaller
+    int finalWidth_ = 0, finalHeight_ = 0;
+    uint32_t shownFbo_ = 0;                                    // what the last frame showed (read-backs)
+    int shownWidth_ = 0, shownHeight_ = 0;
+    int maxSamples_ = 0;
     uint32_t shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
     bool frameValid_ = false;

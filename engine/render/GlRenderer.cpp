@@ -12,7 +12,16 @@ GlRenderer::GlRenderer(SdlWindow& window) : window_(window) {
         return;
     }
     gl_ = std::make_unique<GlBackend>(window.isGles(), window.settings().msaaSamples);
+    quality_.msaaSamples = window.settings().msaaSamples;
 }
+
+void GlRenderer::setQuality(const RenderQuality& q) {
+    Renderer::setQuality(q);
+    if (quality_.shadowMapSize > 0) shadowMapSize = quality_.shadowMapSize;
+    if (gl_) gl_->setMsaa(quality_.msaaSamples);
+}
+
+bool GlRenderer::softwareRasterizer() const { return gl_ && gl_->softwareRasterizer(); }
 
 GlRenderer::~GlRenderer() = default;
 
@@ -33,7 +42,7 @@ void GlRenderer::renderFrame(World&) {
         return;
     }
     Vec2 size = viewportSize();
-    gl_->render(*this, int(size.x), int(size.y), shadowMapSize, stats_, shot);
+    gl_->render(*this, int(size.x), int(size.y), shadowMapSize, quality_.renderScale, stats_, shot);
     window_.swap();
 }
 

@@ -30,6 +30,8 @@ public:
     Vec2 viewportSize() const override;
     bool captureLastFrame(Texture& out) override;
     bool snapshot(const SnapshotRequest& request, Texture& out) override;
+    void setQuality(const RenderQuality& q) override;
+    bool softwareRasterizer() const override;
     int shadowMapSize = 2048;  // texels per side of the directional shadow map, 256..8192, default 2048
 
 protected:

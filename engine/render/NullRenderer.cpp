@@ -24,6 +24,7 @@ void NullRenderer::renderFrame(World&) {
         Log::error("screenshot " + takeScreenshotPath() + " skipped: the headless renderer draws no pixels");
     }
     stats_.drawCalls = 0;
+    stats_.triangles = 0;
     stats_.meshesDrawn = 0;
     stats_.meshesCulled = 0;
     stats_.particlesDrawn = 0;
@@ -40,6 +41,7 @@ void NullRenderer::renderFrame(World&) {
             continue;
         }
         ++stats_.meshesDrawn;
+        stats_.triangles += static_cast<int>(mr->mesh->triangleCount());
     }
     for (ParticleSystem* ps : particleSystems()) stats_.particlesDrawn += ps->particleCount();
 }

@@ -61,6 +61,9 @@ void ParticleSystem::clear() { rt_.particles.clear(); }
 
 void ParticleSystem::emit(int count) {
     if (count <= 0) return;
+    // A lower quality level emits a share of the particles (at least one).
+    if (auto* r = world().findSystem<Renderer>(); r && r->quality().particleShare < 1)
+        count = std::max(1, static_cast<int>(std::lround(static_cast<float>(count) * r->quality().particleShare)));
     const Vec3 origin = transform().position();
     const Quat rot = transform().rotation();
     for (int i = 0; i < count && particleCount() < cap(); ++i) emitOne(origin, rot);

@@ -1,6 +1,8 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -60,12 +62,24 @@ void Renderer::adoptExisting(World& world) {
     }
 }
 
+void Renderer::setQuality(const RenderQuality& q) {
+    quality_.msaaSamples = std::clamp(q.msaaSamples, 0, 8);
+    quality_.shadowMapSize = q.shadowMapSize <= 0 ? 0 : std::clamp(q.shadowMapSize, 256, 8192);
+    quality_.shadowDistance = std::isfinite(q.shadowDistance) ? std::clamp(q.shadowDistance, 5.0f, 500.0f) : 60.0f;
+    quality_.particleShare = std::isfinite(q.particleShare) ? std::clamp(q.particleShare, 0.0f, 1.0f) : 1.0f;
+    quality_.renderScale = std::isfinite(q.renderScale) ? std::clamp(q.renderScale, 0.25f, 1.0f) : 1.0f;
+    shadowsEnabled = quality_.shadowMapSize > 0;
+    shadowDistance = quality_.shadowDistance;
+}
+
 void Renderer::afterUpdate(World& world) {
     if (!scanned_) {
         scanned_ = true;
         adoptExisting(world);
     }
+    auto t0 = std::chrono::steady_clock::now();
     renderFrame(world);
+    renderSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ++stats_.frames;
 }
 

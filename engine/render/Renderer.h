@@ -32,10 +32,20 @@ class ParticleSystem;
 struct RenderStats {
     uint64_t frames = 0;       // frames drawn since start
     int drawCalls = 0;         // in the last frame
+    int triangles = 0;         // drawn in the last frame, every pass
     int meshesDrawn = 0;       // mesh renderers drawn (after culling) in the last frame
     int meshesCulled = 0;      // mesh renderers outside the view in the last frame
     int particlesDrawn = 0;    // in the last frame
     int uiQuads = 0;           // in the last frame
+};
+
+// What a quality level sets: the costs of a frame that a slow GPU feels.
+struct RenderQuality {
+    int msaaSamples = 4;         // multisampling of the 3D view, 0..8, default 4
+    int shadowMapSize = 2048;    // texels per side of the sun's shadow map; 0 = no shadows; default 2048
+    float shadowDistance = 60;   // m, side of the square the shadow covers around the view, default 60
+    float particleShare = 1;     // share of particles emitted (bursts, rates and caps), 0..1, default 1
+    float renderScale = 1;       // 3D view drawn at this share of the window's width and height, 0.25..1, default 1
 };
 
 // An off-screen picture of part of the scene (shop pictures, icons): the
@@ -97,7 +107,15 @@ public:
     float shadowDistance = 60;  // m, side of the square the directional shadow covers around the view, default 60
     bool shadowsEnabled = true; // master switch for the directional shadow map, default on
 
+    // Applies a quality level (values out of range are clamped).
+    virtual void setQuality(const RenderQuality& q);
+    const RenderQuality& quality() const { return quality_; }
+    // True on a GPU emulated in software (the low level suits it best).
+    virtual bool softwareRasterizer() const { return false; }
+
     const RenderStats& stats() const { return stats_; }
+    // Wall-clock seconds spent drawing (and presenting) frames since the start.
+    double renderSeconds() const { return renderSeconds_; }
 
     // ---- registration (components call these) ----
     void add(Camera* c);
@@ -123,6 +141,7 @@ protected:
 
     RenderStats stats_;
     UiDrawList ui_;
+    RenderQuality quality_;
 
 private:
     std::vector<Camera*> cameras_;
@@ -130,6 +149,7 @@ private:
     std::vector<MeshRenderer*> meshRenderers_;
     std::vector<ParticleSystem*> particleSystems_;
     std::string screenshotPath_;
+    double renderSeconds_ = 0;
     bool scanned_ = false;
     void adoptExisting(World& world);
 };

@@ -27,6 +27,7 @@ Key mapScancode(SDL_Scancode sc) {
         case SDL_SCANCODE_ESCAPE: return Key::Escape;
         case SDL_SCANCODE_AC_BACK: return Key::Escape;  // Android back button
         case SDL_SCANCODE_F11: return Key::F11;
+        case SDL_SCANCODE_F3: return Key::F3;
         case SDL_SCANCODE_SPACE: return Key::Space;
         case SDL_SCANCODE_RETURN: return Key::Return;
         case SDL_SCANCODE_KP_ENTER: return Key::Return;

@@ -50,6 +50,14 @@ void readRig(const JsonFields& f, TruckRigSettings& r) {
     r.roundWheelContact = f.flag("roundWheelContact", r.roundWheelContact);
 }
 
+void readQuality(const JsonFields& f, eng::RenderQuality& q) {
+    q.msaaSamples = f.integer("msaa", q.msaaSamples, 0, 8);
+    q.shadowMapSize = f.integer("shadowMapSize", q.shadowMapSize, 0, 8192);
+    q.shadowDistance = f.number("shadowDistance", q.shadowDistance, 5, 500);
+    q.particleShare = f.number("particles", q.particleShare, 0, 1);
+    q.renderScale = f.number("renderScale", q.renderScale, 0.25f, 1);
+}
+
 void readController(const JsonFields& f, ControllerSettings& c) {
     c.torque = f.number("torque", c.torque, 0, 1e5f);
     c.angularSpeed = f.number("angularSpeed", c.angularSpeed, 0, 1e4f);
@@ -193,6 +201,10 @@ GameSettings GameSettings::load(const std::string& path) {
     s.web.maxBodyBytes = static_cast<size_t>(
         web.integer("maxBodyBytes", static_cast<int>(s.web.maxBodyBytes), 1, 64 << 20));
     s.web.caBundle = web.text("caBundle", s.web.caBundle, true);
+    JsonFields q = root.child("quality");
+    readQuality(q.child("low"), s.quality.low);
+    readQuality(q.child("medium"), s.quality.medium);
+    readQuality(q.child("high"), s.quality.high);
     return s;
 }
 

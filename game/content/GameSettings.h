@@ -10,6 +10,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/net/WebRequests.h"
+#include "engine/render/Renderer.h"
 
 namespace td {
 
@@ -149,6 +150,16 @@ struct ProfileSettings {
     int photoMaxSize = 512;  // px, the longest side a picked photo is stored with, default 512
 };
 
+// The renderer's quality levels, cheapest first: what each one draws.
+struct QualitySettings {
+    // low: no multisampling or shadows, a third of the particles, the 3D view at half size
+    eng::RenderQuality low{0, 0, 40, 0.35f, 0.5f};
+    // medium: 2x multisampling, a 1024 shadow map over 40 m, most particles, 3D view at 3/4 size
+    eng::RenderQuality medium{2, 1024, 40, 0.7f, 0.75f};
+    // high: 4x multisampling, a 2048 shadow map over 60 m, every particle, full size
+    eng::RenderQuality high{4, 2048, 60, 1.0f, 1.0f};
+};
+
 struct GameSettings {
     TruckRigSettings rig;
     ControllerSettings controller;
@@ -161,6 +172,7 @@ struct GameSettings {
     eng::PlatformSettings platform;  // store busy timeout, log rotation, profile photo caps
     ProfileSettings profile;
     eng::WebRequestSettings web;  // timeoutSeconds (s, default 30), maxBodyBytes (default 1 MiB), caBundle (default: the system's)
+    QualitySettings quality;
 
     // Reads `path`; a missing or broken file logs an error and gives the defaults.
     static GameSettings load(const std::string& path);
