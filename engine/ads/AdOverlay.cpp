@@ -120,6 +120,7 @@ void AdOverlay::build() {
 
 void AdOverlay::refresh() {
     const bool any = service_.showing() || service_.bannerShown('a') || service_.bannerShown('b');
+    if (gone_) return;                              // the world is taking the widgets down
     if (!any && !screen_ && !bannerRoot_) return;  // nothing was ever shown: no widgets
     build();
     bannerA_->setActive(service_.bannerShown('a'));
@@ -143,6 +144,7 @@ void AdOverlay::refresh() {
 }
 
 void AdOverlay::forget(GameObject& obj) {
+    if (&obj == screen_ || &obj == bannerRoot_) gone_ = true;  // never rebuilt while the world ends
     if (&obj == screen_) {
         screen_ = nullptr;
         card_ = nullptr;

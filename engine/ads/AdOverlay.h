@@ -29,7 +29,8 @@ public:
 
     // Brings the widgets up to date with what the service shows.
     void refresh();
-    // The world is destroying `obj`: forget widgets that go with it.
+    // The world is destroying `obj`: forget widgets that go with it. The
+    // widgets survive scene loads, so this happens only as the world ends.
     void forget(GameObject& obj);
 
 private:
@@ -51,6 +52,7 @@ private:
     GameObject* close_ = nullptr;
     GameObject* skip_ = nullptr;
     std::string shownCard_;
+    bool gone_ = false;  // the widgets were destroyed (the world ends): none are made again
     std::map<std::string, TexturePtr> pictures_;
 };
 
