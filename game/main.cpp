@@ -6,6 +6,9 @@
 #include <string>
 
 #include "engine/ads/TestAdService.h"
+#include "engine/ads/TestConsentService.h"
+#include "engine/services/ReviewService.h"
+#include "game/content/ServiceSettings.h"
 #include "engine/app/AppRunner.h"
 #include "engine/app/SampleScene.h"
 #include "game/GameVersion.h"
@@ -111,7 +114,13 @@ int main(int argc, char** argv) {
         // The ad networks' local test back-end; a headless run's ads close by themselves.
         eng::TestAdSettings ads = eng::TestAdSettings::load(contentDir + "/ads/settings.json");
         ads.applyOverrides(o.ads);
-        world.emplaceSystem<eng::TestAdService>(world, std::move(ads), o.headless);
+        auto& adService = world.emplaceSystem<eng::TestAdService>(world, std::move(ads), o.headless);
+        // The consent form and the review card of the local service back-ends.
+        td::ServiceSettings services = td::ServiceSettings::load(contentDir + "/services.json");
+        services.applyOverrides(o.services);
+        services.consent.privacyPolicyUrl = content.deployment.privacyPolicyUrl;
+        adService.setConsentService(std::make_unique<eng::TestConsentService>(world, adService, services.consent));
+        world.emplaceSystem<eng::LocalReviewService>(services.review, o.headless);
         registerGameScenes(world, content);
         if (auto* driver = world.findSystem<eng::ScriptDriver>()) driver->registerCommand("gameloader", setGameLoader);
         td::startQuality(world, content.settings.quality, o.quality, o.headless);

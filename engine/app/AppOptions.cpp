@@ -70,6 +70,7 @@ AppOptions AppOptions::parse(int argc, const char* const* argv) {
         else if (a == "--script") { if (auto v = value(a)) o.script = *v; }
         else if (a == "--screenshot") { if (auto v = value(a)) o.screenshot = *v; }
         else if (a == "--deploy") { if (auto v = value(a)) o.deploy.emplace_back(*v); }
+        else if (a == "--services") { if (auto v = value(a)) o.services = o.services.empty() ? std::string(*v) : o.services + "," + std::string(*v); }
         else if (a == "--ads") { if (auto v = value(a)) o.ads = o.ads.empty() ? std::string(*v) : o.ads + "," + std::string(*v); }
         else if (a == "--net") {
             if (auto v = value(a)) {
@@ -115,7 +116,9 @@ std::string AppOptions::usage() {
            "  --net live|memory   web requests over the network, or answered in memory (every\n"
            "                      address 200); default live with a window, memory headless\n"
            "  --quality LEVEL     renderer quality low, medium or high (kept for later runs)\n"
-           "  --stats             print frame times, shares, draw calls and peak memory at exit\n";
+           "  --stats             print frame times, shares, draw calls and peak memory at exit\n"
+           "  --services SETTINGS override the consent and review back-ends, e.g.\n"
+           "                      consent.region=required,review.requestErrorCode=3 (content/services.json)\n";
 }
 
 }  // namespace eng

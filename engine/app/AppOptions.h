@@ -26,6 +26,7 @@ struct AppOptions {
     int width = 1280;               // window pixels, default 1280
     int height = 720;               // window pixels, default 720
     std::vector<std::string> deploy; // --deploy key=value overrides of the deployment settings, in order
+    std::string services;            // --services overrides of the consent and review back-ends ("consent.region=required"), default none
     std::string ads;                 // --ads overrides of the test-ad settings ("a.fill=0.5,b.init=fail"), default none
     std::string contentDir;         // the game's content folder, default found next to the binary
     std::string net;                // web requests: "live" (the network) or "memory" (in-memory responder, every

@@ -10,8 +10,8 @@
 
 namespace eng {
 
-LocalReviewService::LocalReviewService(ReviewServiceSettings settings, bool drawCard)
-    : settings_(settings), drawCard_(drawCard) {}
+LocalReviewService::LocalReviewService(ReviewServiceSettings settings, bool answerByItself)
+    : settings_(settings), answerByItself_(answerByItself) {}
 
 void LocalReviewService::queue(std::function<void()> deliver) {
     pending_.push_back({now_ + std::max(0.0f, settings_.latency), std::move(deliver)});
@@ -54,10 +54,7 @@ void LocalReviewService::openCard(World& world, LaunchDone done) {
     ++cardsShown_;
     cardDone_ = std::move(done);
     Log::info("review: card shown");
-    if (!drawCard_) {
-        headlessCardUntil_ = now_ + settings_.headlessCardSeconds;
-        return;
-    }
+    if (answerByItself_) headlessCardUntil_ = now_ + settings_.headlessCardSeconds;
     ModalCardSpec spec;
     spec.name = "ReviewCard";
     spec.title = "Enjoying truckduel?";
@@ -66,7 +63,7 @@ void LocalReviewService::openCard(World& world, LaunchDone done) {
     for (int i = 1; i <= 5; ++i)
         spec.buttons.push_back({"Star" + std::to_string(i), std::string(static_cast<size_t>(i), '*'),
                                 [this] { closeRequested_ = true; }, {0.95f, 0.7f, 0.1f, 1}});
-    spec.buttons.push_back({"NotNow", "Not now", [this] { closeRequested_ = true; }, {0.45f, 0.47f, 0.52f, 1}});
+    spec.buttons.push_back({"NotNow", "Not now", [this] { closeRequested_ = true; }, {0.45f, 0.47f, 0.52f, 1}, true});
     card_ = &ModalCard::show(world, spec);
 }
 

@@ -7,9 +7,10 @@
 // LocalReviewService is the back-end on these machines. It behaves as the
 // store's test mode does: a ticket is handed out after a short latency (or
 // the configured error code), and launching shows a real review card in the
-// window (five stars and "Not now") over the game. Where there is no window
-// the card answers "Not now" by itself after a few seconds; scripts can click
-// its buttons ("ReviewCard/Card/Star1".."Star5", "ReviewCard/Card/NotNow").
+// window (five stars and "Not now") over the game. In headless runs nobody
+// can see it, so it answers "Not now" by itself after a few seconds; scripts
+// can click its buttons first ("ReviewCard/Card/Star1".."Star5",
+// "ReviewCard/Card/NotNow"; Escape is "Not now").
 // As with the store's card, the game never learns which button was pressed.
 #pragma once
 #include <cstdint>
@@ -49,9 +50,9 @@ public:
     // An invalid ticket handed to launchReviewFlow ends with this code.
     static constexpr int kInvalidTicket = -100;
 
-    // `drawCard`: build the card in the window; false where nobody can see it
-    // (headless), where it answers by itself after headlessCardSeconds.
-    explicit LocalReviewService(ReviewServiceSettings settings = {}, bool drawCard = true);
+    // `answerByItself`: nobody can see the card (headless), so it answers
+    // "Not now" after headlessCardSeconds.
+    explicit LocalReviewService(ReviewServiceSettings settings = {}, bool answerByItself = false);
 
     ReviewServiceSettings& settings() { return settings_; }
 
@@ -61,7 +62,7 @@ public:
     // What has happened, for tests and the log.
     int requestsMade() const { return requests_; }
     int cardsShown() const { return cardsShown_; }
-    bool cardOpen() const { return card_ != nullptr || headlessCardUntil_ >= 0; }
+    bool cardOpen() const { return card_ != nullptr; }
 
     // ---- System hooks ----
     void frameBegin(World& world) override;
@@ -77,7 +78,7 @@ private:
     void closeCard(World& world, const char* how);
 
     ReviewServiceSettings settings_;
-    bool drawCard_;
+    bool answerByItself_;
     World* world_ = nullptr;
     double now_ = 0;
     uint64_t nextTicket_ = 1;

@@ -63,6 +63,7 @@ GameObject& ModalCard::show(World& world, const ModalCardSpec& spec) {
         brt.gameObject().addComponent<Image>().color = b.color;
         auto& button = brt.gameObject().addComponent<Button>();
         if (b.onClick) button.addOnClick(b.onClick);
+        button.cancelButton = b.cancel;
         Text& label = addText(brt.gameObject(), "Label", {}, {bw, kButtonHeight}, b.caption, 24, true,
                               TextAnchor::MiddleCenter);
         label.color = Color::white();

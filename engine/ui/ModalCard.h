@@ -20,6 +20,7 @@ struct ModalCardButton {
     std::string caption;           // text on the button
     std::function<void()> onClick; // runs on the main loop when clicked
     Color color{0.2f, 0.45f, 0.9f, 1};  // button colour, default blue
+    bool cancel = false;           // Escape / pad B press it (the back gesture), default false
 };
 
 struct ModalCardSpec {

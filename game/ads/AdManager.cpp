@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/ads/RewardDispatch.h"
+#include "game/services/GDPRScript.h"
 #include "game/state/GameLoader.h"
 
 AdManager* AdManager::instance = nullptr;
@@ -94,9 +95,8 @@ void AdManager::onInitialized(const eng::InitializationStatus& status) {
 }
 
 void AdManager::startLoadingads() {
-    // The consent flow plugs in here: its component (GDPRScript) shows the
-    // consent form. The game has no consent component yet, so nothing starts;
-    // loading ads never waits for consent.
+    // Loading ads never waits for the consent flow; without it ads load as usual.
+    if (GDPRScript::gdpr) GDPRScript::gdpr->showConsentform();
 }
 
 void AdManager::StartCheckAds() { startSequence(LoadAds()); }

@@ -4,6 +4,8 @@
 #include "engine/ui/Canvas.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/sornaadsScript.h"
+#include "game/services/AnalyticsScript.h"
+#include "game/services/GDPRScript.h"
 #include "game/scenes/UiKit.h"
 #include "game/state/GameLoader.h"
 #include "game/state/LoaderScene.h"
@@ -39,6 +41,11 @@ void LoaderSceneBuilder::buildAdManagers() {
     }
     if (!sornaadsScript::instance && !world_.findObjectOfType<sornaadsScript>(true))
         world_.createObject("sornaadsScript").addComponent<sornaadsScript>().GAME_ID = d.adNetworkB.gameId;
+    // The consent flow and the analytics start-up live for the whole run too.
+    if (!GDPRScript::gdpr && !world_.findObjectOfType<GDPRScript>(true))
+        world_.createObject("GDPRScript").addComponent<GDPRScript>();
+    if (!world_.findObjectOfType<AnalyticsScript>(true))
+        world_.createObject("AnalyticsScript").addComponent<AnalyticsScript>();
 }
 
 }  // namespace td

@@ -18,6 +18,7 @@
 #include "game/garage/TruckPictureStudio.h"
 #include "game/garage/Turntable.h"
 #include "game/garage/UIManager.h"
+#include "game/services/AppRating_Vesk.h"
 #include "game/scenes/GarageScreenBuilder.h"
 #include "game/scenes/IconPainter.h"
 #include "game/scenes/MenuKit.h"
@@ -162,6 +163,9 @@ void MenuSceneBuilder::build() {
     if (!g.displayLockedTruck.empty()) uim.sub_displaylockedtruck = g.displayLockedTruck;
     if (!g.rateEnable.empty()) uim.sub_rateenable = g.rateEnable;
     uim.privacyPolicyUrl = content_.deployment.privacyPolicyUrl;
+    auto& rating = uimObj.addComponent<AppRating_Vesk>();
+    rating.storeHost = content_.deployment.storeHost;
+    uim.appRating_ = &rating;
     uim.carSprites = pictures_;
     uim.allScreens.assign(4, nullptr);
     buildStage(uim);

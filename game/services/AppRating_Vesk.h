@@ -8,15 +8,16 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Sequence.h"
 #include "engine/services/ReviewService.h"
+#include "game/garage/RatingPrompt.h"
 
-class AppRating_Vesk : public eng::ComponentT<AppRating_Vesk> {
+class AppRating_Vesk : public eng::ComponentT<AppRating_Vesk>, public RatingPrompt {
 public:
     std::string storeHost = "https://store.example.com";  // host of the store page (deployment setting storeHost)
 
     void start() override;
 
     // Shows the review card or, failing that, the store page.
-    void RateAndReview();
+    void RateAndReview() override;
     // Obtains a review ticket; on a failed request with `force` the store page opens.
     eng::Sequence InitReview(bool force = false);
     // Launches the review card (fetching a ticket first when none is held).

@@ -13,8 +13,8 @@
 namespace {
 
 struct RatingFixture {
-    explicit RatingFixture(eng::ReviewServiceSettings s = {}, bool drawCard = true)
-        : review(h.world.emplaceSystem<eng::LocalReviewService>(s, drawCard)) {
+    explicit RatingFixture(eng::ReviewServiceSettings s = {}, bool answerByItself = false)
+        : review(h.world.emplaceSystem<eng::LocalReviewService>(s, answerByItself)) {
         rating = &h.world.createObject("Rating").addComponent<AppRating_Vesk>();
         rating->storeHost = "https://store.test";
     }
@@ -75,7 +75,7 @@ TEST(AppRating, NoCardMeansTheStorePageExactlyOnce) {
     const Case cases[] = {{"no ticket can be had", 3, 0}, {"the launch fails", 0, 7}};
     for (const Case& c : cases) {
         eng::LogCapture log;
-        RatingFixture f({c.requestError, c.launchError, 0.1f, 1.0f}, false);
+        RatingFixture f({c.requestError, c.launchError, 0.1f, 1.0f}, true);
         f.h.runSeconds(0.5);
         EXPECT_EQ(f.storeOpens(), 0) << c.what;  // the unforced request at scene start is silent
         f.rating->RateAndReview();
@@ -86,7 +86,7 @@ TEST(AppRating, NoCardMeansTheStorePageExactlyOnce) {
 }
 
 TEST(AppRating, HeadlessCardAnswersNotNowByItselfAndATicketIsGoodOnce) {
-    RatingFixture f({0, 0, 0.1f, 1.0f}, false);
+    RatingFixture f({0, 0, 0.1f, 1.0f}, true);
     f.h.runSeconds(0.3);
     f.rating->RateAndReview();
     f.h.runSeconds(0.3);
