@@ -108,7 +108,9 @@ TEST(MenuFlow, WithoutARatingComponentTheRequestIsSkippedWithALine) {
     eng::LogCapture log;
     f.world.loadScene(GarageFixture::kMenuScene);
     f.world.flushPending();
-    f.world.findObjectOfType<UIManager>()->sub_rateenable = "yes";
+    auto* uim = f.world.findObjectOfType<UIManager>();
+    uim->sub_rateenable = "yes";
+    uim->appRating_ = nullptr;  // a menu built without its rating component
     f.h.run(1);
     f.runSeconds(8.1);
     EXPECT_TRUE(log.containsSubstring("rating request skipped"));
