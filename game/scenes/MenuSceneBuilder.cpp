@@ -1,5 +1,8 @@
 #include "game/scenes/MenuSceneBuilder.h"
 
+#include "game/scenes/SettingsPanelBuilder.h"
+#include "game/state/SettingsPanel.h"
+
 #include <string>
 
 #include "engine/audio/AudioSource.h"
@@ -184,6 +187,9 @@ void MenuSceneBuilder::build() {
     coins.getComponent<eng::Image>()->raycastTarget = false;
     UiKit::image(coins, "CoinIcon", {{-90, 0}, {48, 48}, kCentre}, IconPainter::coin());
     UiKit::label(coins, "CoinBalance", {{25, 0}, {170, 50}, kCentre}, "0", 36).gameObject().addComponent<TotalCashScript>();
+    // Settings over every screen, its panel over everything.
+    eng::Button& open = SettingsPanelBuilder::opener(canvas, "SettingsButton", {{-390, -46}, {180, 64}, kTopRight}, "SETTINGS");
+    SettingsPanelBuilder::opens(open, SettingsPanelBuilder::build(canvas, content_.settings.quality, false));
     (void)kTopLeft;
     (void)kBottomLeft;
 }

@@ -21,6 +21,8 @@
 #include "game/scenes/LevelAtmosphere.h"
 #include "game/scenes/RacePresentationBuilder.h"
 #include "game/scenes/ResultScreensBuilder.h"
+#include "game/scenes/SettingsPanelBuilder.h"
+#include "game/state/SettingsPanel.h"
 #include "game/scenes/SceneLayers.h"
 #include "game/scenes/TrackBuilder.h"
 #include "game/scenes/TruckBuilder.h"
@@ -177,6 +179,12 @@ GameControllerScript& RaceSceneBuilder::build() {
     eng::GameObject& canvas = hud.build(assets_.playerPicture);
     ResultScreensBuilder(world_, gcs, canvas, content_.settings.profile).build(assets_.playerPicture);
     GhostBuilder(world_, content_).build(playerRig_, canvas);
+    // Pause: the settings screen over the race, time standing still.
+    eng::GameObject* hudObj = &canvas;
+    for (eng::Transform* t : canvas.transform().children())
+        if (t->gameObject().name() == "HUD") hudObj = &t->gameObject();
+    eng::Button& pause = SettingsPanelBuilder::opener(*hudObj, "PauseButton", {{-283, -48}, {130, 64}, {1, 1}}, "PAUSE", 24);
+    SettingsPanelBuilder::opens(pause, SettingsPanelBuilder::build(canvas, content_.settings.quality, true));
     return gcs;
 }
 
