@@ -126,14 +126,18 @@ void DesktopGalleryPicker::buildPage() {
         pageLabel_->setText(std::to_string(page_ + 1) + " / " + std::to_string(pageCount()));
 }
 
+// The screen goes at the next frame: the click that closes it may come from
+// one of its own buttons.
 void DesktopGalleryPicker::hidePicker() {
-    if (root_) world_.destroy(*root_);
+    if (root_) leaving_.push_back(root_);
     root_ = card_ = grid_ = nullptr;
     pageLabel_ = nullptr;
     files_.clear();
 }
 
 void DesktopGalleryPicker::frameBegin(World& world) {
+    for (GameObject* o : leaving_) world.destroy(*o);
+    leaving_.clear();
     if (pickOpen()) {
         if (auto* input = world.findSystem<Input>(); input && !input->droppedFiles().empty())
             answer(input->droppedFiles().back());
@@ -144,6 +148,7 @@ void DesktopGalleryPicker::frameBegin(World& world) {
 void DesktopGalleryPicker::sceneUnloaded(World& world) {
     // The scene load already took the screen's objects.
     root_ = card_ = grid_ = nullptr;
+    leaving_.clear();
     pageLabel_ = nullptr;
     InjectedGalleryPicker::sceneUnloaded(world);
 }

@@ -55,6 +55,7 @@ private:
     GameObject* card_ = nullptr;
     GameObject* grid_ = nullptr;
     Text* pageLabel_ = nullptr;
+    std::vector<GameObject*> leaving_;  // closed screens, destroyed next frame
 };
 
 }  // namespace eng
