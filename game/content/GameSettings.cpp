@@ -100,6 +100,7 @@ void readLayout(const JsonFields& f, RaceLayout& l) {
     l.runUp = f.number("runUp", l.runUp, 5, 200);
     l.runOut = f.number("runOut", l.runOut, 20, 500);
     l.sampleStep = f.number("sampleStep", l.sampleStep, 0.1f, 5);
+    l.sceneryBatchCell = f.number("sceneryBatchCell", l.sceneryBatchCell, 5, 1000);
     l.finishZoneSize = positiveSize(f, "finishZoneSize", l.finishZoneSize, 50);
     l.crownoffset = f.vec3("crownoffset", l.crownoffset);
     l.nameBoxoffset = f.vec3("nameBoxoffset", l.nameBoxoffset);

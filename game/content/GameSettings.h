@@ -87,6 +87,7 @@ struct RaceLayout {
     float runUp = 30;                    // m of flat ground behind the track start, default 30
     float runOut = 90;                   // m of flat ground past the finish, default 90
     float sampleStep = 1;                // m between profile points of the track mesh, default 1
+    float sceneryBatchCell = 40;         // m, trees and rocks are drawn as one mesh per material per cell this wide, default 40
     eng::Vec3 finishZoneSize{3, 10, 8};  // m, finish trigger box, default 3 x 10 x 8
     eng::Vec3 crownoffset{0, 5.2f, 0};   // m above the leader's truck, default (0, 5.2, 0)
     eng::Vec3 nameBoxoffset{0, 2.7f, 0}; // m above each truck, default (0, 2.7, 0)

@@ -10,6 +10,7 @@
 #include "engine/render/MeshFactory.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/StaticBatcher.h"
 #include "game/race/AISpeedController.h"
 #include "game/race/FuelCanScript.h"
 #include "game/scenes/SceneLayers.h"
@@ -198,6 +199,8 @@ void TrackBuilder::buildScenery(eng::GameObject& root, const LevelSpec& level, i
             prop(scenery, "Rock", {x, y + r * 0.25f, z}, {r * 1.3f, r * 0.8f, r}, unitSphere_, rock_);
         }
     }
+    // Trees and rocks never move: a few meshes per material once the level shows.
+    scenery.addComponent<eng::StaticBatcher>().cellSize = layout_.sceneryBatchCell;
 }
 
 void TrackBuilder::buildBackdrop(eng::GameObject& root, const LevelSpec& level, int index) {

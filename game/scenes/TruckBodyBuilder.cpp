@@ -4,6 +4,7 @@
 
 #include "engine/render/MeshFactory.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/StaticBatcher.h"
 
 namespace td {
 
@@ -188,6 +189,8 @@ eng::GameObject& TruckBodyBuilder::build(eng::GameObject& parent, int index, boo
     const TruckPaint& p = paint(index);
     eng::GameObject& root = parent.createChild("Body" + std::to_string(index));
     buildShape(root, t, p);
+    // The shell's parts never move on the body: a few meshes once it shows (wheels below turn).
+    root.addComponent<eng::StaticBatcher>().directChildrenOnly = true;
     if (withWheels) {
         float d = tyreRadius(index) * 2;
         for (int i = 0; i < 4; ++i) {
