@@ -17,8 +17,11 @@
 //          LevelFailedUI (SkipLevelButton, FailedContinueButton),
 //          LevelClearedBanner, LevelFailedBanner, OutoffuelPopup
 //          (FuelVideoButton, RetryVideoButton, FuelCloseButton),
-//          PlayerWreckedUI (ResetButton, GiveUpButton), InternetPopup,
-//          ProfileUI, LoadingAd; world objects PlayerTruck, OpponentTruck,
+//          PlayerWreckedUI (ResetButton, GiveUpButton), InternetPopup
+//          (InternetRetryButton), ProfileUI (ProfilePhoto, PhotoButton,
+//          ProfileName, MusicButton, SoundSlider, RateButton,
+//          ProfileCloseButton; opened by Canvas/HUD/ProfileButton),
+//          LoadingAd; world objects PlayerTruck, OpponentTruck,
 //          CelebrationCar, FinishLine, FinishZone, Level1..LevelN (each with
 //          Ground, FuelCan<k>, BoostZone<k> / MudZone<k>), StartPoints,
 //          Crown, PlayerNameBox (PlayerNameLabel, PlayerNamePhoto),
