@@ -66,14 +66,18 @@ TEST(RewardDispatch, ARaceGrantDuringASceneLoadIsDropped) {
     eng::LogCapture log;
     // As a callback handled in the frame the player pressed continue.
     struct Late : eng::ComponentT<Late> {
-        bool fuel = false, coins = false;
+        bool ran = false, fuel = false, coins = false;
         void update() override {
+            if (ran) return;
+            ran = true;
             world().loadScene(1);
             fuel = RewardDispatch::run(world(), "fuel", "AdManager");
             coins = RewardDispatch::run(world(), "doublereward", "AdManager");
         }
     };
-    auto& late = f.world.createObject("Late").addComponent<Late>();
+    eng::GameObject& lateObject = f.world.createObject("Late");
+    lateObject.dontDestroyOnLoad();  // outlives the load it asks for
+    auto& late = lateObject.addComponent<Late>();
     f.step();
     EXPECT_FALSE(late.fuel);
     EXPECT_TRUE(late.coins);
