@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
         services.applyOverrides(o.services);
         services.consent.privacyPolicyUrl = content.deployment.privacyPolicyUrl;
         adService.setConsentService(std::make_unique<eng::TestConsentService>(world, adService, services.consent));
-        world.emplaceSystem<eng::LocalReviewService>(services.review, o.headless);
+        if (auto* review = world.findSystem<eng::LocalReviewService>()) review->settings() = services.review;
         registerGameScenes(world, content);
         if (auto* driver = world.findSystem<eng::ScriptDriver>()) driver->registerCommand("gameloader", setGameLoader);
         td::startQuality(world, content.settings.quality, o.quality, o.headless);

@@ -10,6 +10,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/services/AnalyticsService.h"
+#include "engine/services/ReviewService.h"
 #include "engine/ui/UiSystem.h"
 
 namespace eng {
@@ -35,6 +36,8 @@ void addStandardSystems(World& world, bool headless, const std::string& dataDir)
     world.emplaceSystem<UiSystem>();  // before the renderer: it fills the renderer's UI list
     if (headless) world.emplaceSystem<NullRenderer>();
     world.emplaceSystem<AnalyticsService>(dataDir);
+    // The in-app review service's local back-end; nobody can answer its card headless.
+    world.emplaceSystem<LocalReviewService>(ReviewServiceSettings{}, headless);
 }
 
 HeadlessWorld::HeadlessWorld(uint64_t seed, std::string dir, std::unique_ptr<WebRequests> webService)

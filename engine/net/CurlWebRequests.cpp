@@ -115,6 +115,9 @@ void CurlWebRequests::poll(double) {
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         curl_multi_remove_handle(impl_->multi, easy);
         if (t) {
+            char* effective = nullptr;
+            if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+                setFinalUrl(t->req, effective);
             std::string why = t->errbuf[0] ? t->errbuf : curl_easy_strerror(code);
             if (code == CURLE_OK && status >= 400)
                 finish(t->req, WebResult::HttpError, status, std::move(t->body), "HTTP status " + std::to_string(status));

@@ -1,5 +1,6 @@
 #include "engine/net/WebRequests.h"
 
+#include <cctype>
 #include <chrono>
 #include <exception>
 
@@ -50,6 +51,22 @@ WebRequestPtr WebRequests::get(const std::string& url, Callback done) {
     else
         start(req);
     return req;
+}
+
+std::string WebRequest::hostOf(const std::string& url) {
+    const size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return {};
+    size_t start = scheme + 3;
+    const size_t end = url.find_first_of("/?#", start);
+    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (const size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
+    if (!authority.empty() && authority[0] == '[') {
+        authority = authority.substr(0, authority.find(']') + 1);
+    } else if (const size_t colon = authority.find(':'); colon != std::string::npos) {
+        authority.erase(colon);
+    }
+    for (char& c : authority) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return authority;
 }
 
 void WebRequests::finish(const WebRequestPtr& req, WebResult result, long status, std::string body,

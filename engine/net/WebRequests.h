@@ -54,6 +54,11 @@ public:
     long status() const { return status_; }          // HTTP status of the final answer, 0 when none came
     const std::string& body() const { return body_; } // the answer's body (empty unless one came within the cap)
     const std::string& error() const { return error_; } // why it failed, empty on success
+    // The address the answer finally came from (after redirects); the
+    // requested one until the back-end says otherwise.
+    const std::string& finalUrl() const { return finalUrl_.empty() ? url_ : finalUrl_; }
+    // The host part of an http(s) address ("example.com" of "https://example.com:8443/x"), lower case.
+    static std::string hostOf(const std::string& url);
 
 private:
     friend class WebRequests;
@@ -62,6 +67,7 @@ private:
     long status_ = 0;
     std::string body_;
     std::string error_;
+    std::string finalUrl_;
 };
 
 using WebRequestPtr = std::shared_ptr<WebRequest>;
@@ -102,6 +108,8 @@ protected:
 
     // Records the outcome; the handle shows it from the next delivery on.
     void finish(const WebRequestPtr& req, WebResult result, long status, std::string body, std::string error);
+    // Back-end: where the answer came from after redirects.
+    static void setFinalUrl(const WebRequestPtr& req, std::string url) { req->finalUrl_ = std::move(url); }
     double clock() const;
 
 private:

@@ -55,6 +55,7 @@ public:
     explicit LocalReviewService(ReviewServiceSettings settings = {}, bool answerByItself = false);
 
     ReviewServiceSettings& settings() { return settings_; }
+    void setAnswerByItself(bool b) { answerByItself_ = b; }
 
     void requestReviewFlow(RequestDone done) override;
     void launchReviewFlow(ReviewTicket ticket, LaunchDone done) override;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/net/WebRequests.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Prefs.h"
 #include "engine/scene/World.h"
@@ -15,6 +16,7 @@
 #include "game/ads/AdPlacement.h"
 #include "game/ads/sornaadsScript.h"
 #include "game/audio/SoundManager.h"
+#include "game/garage/Data.h"
 #include "game/garage/MenuCars.h"
 #include "game/garage/RatingPrompt.h"
 #include "game/state/GameLoader.h"
@@ -40,6 +42,34 @@ constexpr const char* kUpgradeSuffixes[] = {"wheelradius",    "wheeloffset", "sp
 }  // namespace
 
 // ---- lifecycle ----
+
+void UIManager::awake() { startSequence(GetData(jsonURL)); }
+
+eng::Sequence UIManager::GetData(std::string url) {
+    auto* web = world().findSystem<eng::WebRequests>();
+    eng::WebRequestPtr request = web ? web->get(url) : nullptr;
+    if (request) co_await eng::waitForRequest(request);
+    if (!request || !request->succeeded()) {
+        eng::Log::info("error from network");
+        if (request) eng::Log::info("remote configuration " + url + ": " + request->error());
+        co_return;
+    }
+    // The document is trusted only from the host it was asked of.
+    if (eng::WebRequest::hostOf(request->finalUrl()) != eng::WebRequest::hostOf(url)) {
+        eng::Log::error("remote configuration: the answer came from another host (" + request->finalUrl() +
+                        "); nothing changes");
+        co_return;
+    }
+    Data data;
+    if (!Data::parse(request->body(), data)) co_return;
+    sub_displaylockedtruck = data.displaylockedtruck;
+    sub_rateenable = data.rateenable;
+    GameLoader::loadingadenable = data.loadingadenable;
+    GameLoader::popupclosedelay = data.popupclosedelay;
+    GameLoader::popupclosetime = data.popupclosetime;
+    GameLoader::onlysornaads = data.sornaadsonly;
+    if (GameLoader::switchOn(data.adloadcheck) && AdManager::instance) AdManager::instance->StartCheckAds();
+}
 
 void UIManager::start() {
     uim = this;

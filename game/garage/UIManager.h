@@ -97,6 +97,7 @@ public:
     std::string privacyPolicyUrl;                 // the privacy-policy page opened by privacyPolicy()
 
     // ---- lifecycle ----
+    void awake() override;  // starts the remote configuration's download
     void start() override;
     void update() override;
     void onDestroy() override;
@@ -163,6 +164,10 @@ public:
     const std::string& remoteConfigAddress() const { return jsonURL; }
     int shakeCycles() const { return static_cast<int>(shakes_.size()); }
     int truckCount() const { return static_cast<int>(carSelectIcons.size()); }
+
+    // Downloads the remote configuration from `url` and applies its switches
+    // (to this menu and to the run-wide GameLoader statics) in one step.
+    eng::Sequence GetData(std::string url);
 
 private:
     eng::Sequence OnFinishLoading();

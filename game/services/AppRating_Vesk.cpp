@@ -15,6 +15,32 @@ struct ReviewOutcome {
     int errorCode = 0;
     eng::ReviewTicket ticket;
 };
+using OutcomePtr = std::shared_ptr<ReviewOutcome>;
+
+// The service calls and the waits are made outside the sequences' bodies,
+// so no callback object is ever kept in a sequence's frame.
+OutcomePtr requestTicket(eng::ReviewService& service) {
+    auto outcome = std::make_shared<ReviewOutcome>();
+    service.requestReviewFlow([outcome](int errorCode, eng::ReviewTicket ticket) {
+        outcome->done = true;
+        outcome->errorCode = errorCode;
+        outcome->ticket = ticket;
+    });
+    return outcome;
+}
+
+OutcomePtr launchCard(eng::ReviewService& service, eng::ReviewTicket ticket) {
+    auto outcome = std::make_shared<ReviewOutcome>();
+    service.launchReviewFlow(ticket, [outcome](int errorCode) {
+        outcome->done = true;
+        outcome->errorCode = errorCode;
+    });
+    return outcome;
+}
+
+eng::WaitUntil until(OutcomePtr outcome) {
+    return eng::waitUntil([outcome = std::move(outcome)] { return outcome->done; });
+}
 
 }  // namespace
 
@@ -29,13 +55,8 @@ eng::Sequence AppRating_Vesk::InitReview(bool force) {
         if (force) DirectlyOpen();
         co_return;
     }
-    auto outcome = std::make_shared<ReviewOutcome>();
-    _reviewManager->requestReviewFlow([outcome](int errorCode, eng::ReviewTicket ticket) {
-        outcome->done = true;
-        outcome->errorCode = errorCode;
-        outcome->ticket = ticket;
-    });
-    co_await eng::waitUntil([outcome] { return outcome->done; });
+    OutcomePtr outcome = requestTicket(*_reviewManager);
+    co_await until(outcome);
     if (outcome->errorCode == 0) {
         _playReviewInfo = outcome->ticket;
     } else if (force) {
@@ -51,12 +72,8 @@ eng::Sequence AppRating_Vesk::LaunchReview() {
         if (_playReviewInfo.id == 0) co_return;  // the store page is already open
     }
     if (!_reviewManager) co_return;
-    auto outcome = std::make_shared<ReviewOutcome>();
-    _reviewManager->launchReviewFlow(_playReviewInfo, [outcome](int errorCode) {
-        outcome->done = true;
-        outcome->errorCode = errorCode;
-    });
-    co_await eng::waitUntil([outcome] { return outcome->done; });
+    OutcomePtr outcome = launchCard(*_reviewManager, _playReviewInfo);
+    co_await until(outcome);
     _playReviewInfo = {};
     if (outcome->errorCode != 0) DirectlyOpen();
 }

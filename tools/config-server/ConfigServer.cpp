@@ -6,15 +6,18 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace tools {
 
 bool parseConfigServerMode(const std::string& name, ConfigServerMode& out) {
     if (name == "normal") out = ConfigServerMode::Normal;
     else if (name == "500") out = ConfigServerMode::Status500;
+    else if (name == "404") out = ConfigServerMode::Status404;
     else if (name == "stall") out = ConfigServerMode::Stall;
     else if (name == "drip") out = ConfigServerMode::Drip;
     else if (name == "oversize") out = ConfigServerMode::Oversize;
+    else if (name == "redirect") out = ConfigServerMode::Redirect;
     else return false;
     return true;
 }
@@ -31,7 +34,17 @@ std::string ConfigServer::url() const {
     return std::string(https() ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + "/config.json";
 }
 
+void ConfigServer::setBody(std::string body) {
+    std::lock_guard lock(mutex_);
+    body_ = std::move(body);
+    bodySet_ = true;
+}
+
 std::string ConfigServer::readDocument() const {
+    {
+        std::lock_guard lock(mutex_);
+        if (bodySet_) return body_;
+    }
     std::ifstream in(options_.documentPath, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -64,6 +77,10 @@ bool ConfigServer::start() {
             res.status = 500;
             res.set_content("configuration host failure", "text/plain");
             break;
+        case ConfigServerMode::Status404:
+            res.status = 404;
+            res.set_content("no such document", "text/plain");
+            break;
         case ConfigServerMode::Stall:
             waitOrStop(options_.stallSeconds);
             res.status = 504;
@@ -78,6 +95,9 @@ bool ConfigServer::start() {
                                      });
             break;
         }
+        case ConfigServerMode::Redirect:
+            res.set_redirect(options_.redirectTo);
+            break;
         case ConfigServerMode::Oversize: {
             std::string body = "{\"pad\":\"";
             body.append(options_.oversizeBytes > body.size() + 2 ? options_.oversizeBytes - body.size() - 2 : 0, 'x');
@@ -95,6 +115,13 @@ bool ConfigServer::start() {
         return false;
     }
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // A stop before the accept loop runs would be lost: wait for it.
+    for (int i = 0; i < 5000 && !server_->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (options_.lifetimeSeconds > 0)
+        watchdog_ = std::thread([this] {
+            if (waitOrStop(options_.lifetimeSeconds)) server_->stop();
+        });
     return true;
 }
 
@@ -104,6 +131,7 @@ void ConfigServer::stop() {
         stopping_ = true;
     }
     wake_.notify_all();
+    if (watchdog_.joinable()) watchdog_.join();
     if (server_) server_->stop();
     if (thread_.joinable()) thread_.join();
 }

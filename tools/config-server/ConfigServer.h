@@ -23,9 +23,11 @@ namespace tools {
 enum class ConfigServerMode {
     Normal,     // the document, status 200
     Status500,  // status 500 with a short text body
+    Status404,  // status 404 (the document is not there)
     Stall,      // accepts the request and answers nothing until stallSeconds passed
     Drip,       // the document, dripBytes bytes every dripInterval seconds
     Oversize,   // a valid JSON object padded to oversizeBytes
+    Redirect,   // 302 to redirectTo
 };
 
 struct ConfigServerOptions {
@@ -38,9 +40,11 @@ struct ConfigServerOptions {
     size_t dripBytes = 8;                     // bytes per drip, default 8
     double dripInterval = 0.25;               // s between drips, default 0.25
     size_t oversizeBytes = 10u << 20;         // bytes of an oversized body, default 10 MiB
+    std::string redirectTo;                   // where Redirect sends the game, default none
+    double lifetimeSeconds = 0;               // s after which the server stops by itself, 0: never, default 0
 };
 
-// Parses a mode name: "normal", "500", "stall", "drip", "oversize".
+// Parses a mode name: "normal", "500", "404", "stall", "drip", "oversize", "redirect".
 bool parseConfigServerMode(const std::string& name, ConfigServerMode& out);
 
 class ConfigServer {
@@ -61,6 +65,8 @@ public:
     std::string url() const;
     int requestsServed() const { return requests_.load(); }
     void setMode(ConfigServerMode mode);
+    // Answers every later request with `body` instead of the file (tests).
+    void setBody(std::string body);
 
 private:
     std::string readDocument() const;
@@ -68,11 +74,13 @@ private:
 
     ConfigServerOptions options_;
     std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
+    std::thread thread_, watchdog_;
     int port_ = 0;
     std::atomic<int> requests_{0};
     std::atomic<ConfigServerMode> mode_{ConfigServerMode::Normal};
-    std::mutex mutex_;
+    std::string body_;
+    bool bodySet_ = false;
+    mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
 };

@@ -2,7 +2,7 @@
 // development. See the README ("Remote configuration").
 //
 //   config_server --file config.json [--port 8443] [--cert c.pem --key k.pem]
-//                 [--mode normal|500|stall|drip|oversize] [--seconds S]
+//                 [--mode normal|500|404|stall|drip|oversize|redirect] [--redirect URL] [--seconds S]
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -19,7 +19,8 @@ void onSignal(int) { gStop = 1; }
 int usage() {
     std::fprintf(stderr,
                  "usage: config_server --file DOC.json [--port N] [--cert CERT.pem --key KEY.pem]\n"
-                 "                     [--mode normal|500|stall|drip|oversize] [--seconds S]\n"
+                 "                     [--mode normal|500|404|stall|drip|oversize|redirect] [--redirect URL]\n"
+                 "                     [--seconds S]\n"
                  "Serves DOC.json on 127.0.0.1 (re-read on every request); stops after S seconds\n"
                  "when given, else on Ctrl-C.\n");
     return 2;
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
         else if (a == "--cert" && (v = next())) o.certFile = v;
         else if (a == "--key" && (v = next())) o.keyFile = v;
         else if (a == "--seconds" && (v = next())) seconds = std::atof(v);
+        else if (a == "--redirect" && (v = next())) o.redirectTo = v;
         else if (a == "--mode" && (v = next())) {
             if (!tools::parseConfigServerMode(v, o.mode)) return usage();
         } else return usage();

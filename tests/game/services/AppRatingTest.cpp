@@ -14,7 +14,9 @@ namespace {
 
 struct RatingFixture {
     explicit RatingFixture(eng::ReviewServiceSettings s = {}, bool answerByItself = false)
-        : review(h.world.emplaceSystem<eng::LocalReviewService>(s, answerByItself)) {
+        : review(*h.world.findSystem<eng::LocalReviewService>()) {
+        review.settings() = s;
+        review.setAnswerByItself(answerByItself);
         rating = &h.world.createObject("Rating").addComponent<AppRating_Vesk>();
         rating->storeHost = "https://store.test";
     }
