@@ -68,6 +68,7 @@ eng::Sequence UIManager::GetData(std::string url) {
     GameLoader::popupclosedelay = data.popupclosedelay;
     GameLoader::popupclosetime = data.popupclosetime;
     GameLoader::onlysornaads = data.sornaadsonly;
+    eng::Log::info("remote configuration applied from " + url);
     if (GameLoader::switchOn(data.adloadcheck) && AdManager::instance) AdManager::instance->StartCheckAds();
 }
 
