@@ -305,3 +305,18 @@ TEST(AudioSystemVoices, NoAudioSystemMeansSilenceNotACrash) {
     EXPECT_FALSE(s.isPlaying());
     EXPECT_EQ(log.count("audio source on 'lonely': no audio system, silent"), 1);
 }
+
+TEST_F(SourceFixture, AFullScreenOverlaySilencesEverythingUntilItGoes) {
+    src.clip = beep(1);
+    src.loop = true;
+    aw.world.step(1.0f / 60);
+    src.play();
+    aw.world.step(1.0f / 60);
+    aw.world.holdForOverlay();
+    aw.world.step(1.0f / 60);
+    EXPECT_FLOAT_EQ(aw.device->listenerGain(), 0);
+    aw.world.releaseOverlayHold();
+    aw.world.step(1.0f / 60);
+    EXPECT_FLOAT_EQ(aw.device->listenerGain(), 1);
+    EXPECT_TRUE(src.clipPlaying());
+}
