@@ -44,8 +44,7 @@ public:
         spec.name = "ConsentForm";
         spec.title = "Your privacy";
         spec.body = "This game shows ads. With your consent our ad partners may use data about your device "
-                    "to show ads that fit you better; without it you still see ads, just less personal ones. "
-                    "You can change your choice in the settings at any time.";
+                    "to show ads that fit you better; without it you still see ads, just less personal ones.";
         spec.size = {760, 400};
         spec.buttons.push_back({"Consent", "Consent", [&s] { s.answered(kConsented); }});
         spec.buttons.push_back({"DoNotConsent", "Do not consent", [&s] { s.answered(kDeclined); },
