@@ -17,7 +17,8 @@ GlRenderer::GlRenderer(SdlWindow& window) : window_(window) {
 
 void GlRenderer::setQuality(const RenderQuality& q) {
     Renderer::setQuality(q);
-    if (quality_.shadowMapSize > 0) shadowMapSize = quality_.shadowMapSize;
+    // Without shadows the map stays bound (its sampler must not alias the colour one) at the smallest size.
+    shadowMapSize = quality_.shadowMapSize > 0 ? quality_.shadowMapSize : 256;
     if (gl_) gl_->setMsaa(quality_.msaaSamples);
 }
 

@@ -22,14 +22,24 @@ struct Canvas {
     }
 
     // Fills the region where sdf(u, v) < 0, with a one-pixel soft edge.
+    // Blocks of 8 x 8 pixels whose centre lies far outside are skipped: the
+    // distances change by at most twice the step, so no pixel there would
+    // be touched (the picture is the same, painted several times faster).
     template <class Sdf>
     void fill(eng::Color c, Sdf&& sdf) {
+        constexpr int kBlock = 8;
         const float px = 1.0f / static_cast<float>(size);
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x) {
-                float u = (static_cast<float>(x) + 0.5f) * px, v = (static_cast<float>(y) + 0.5f) * px;
-                float d = sdf(u, v);
-                blend(x, y, c, 0.5f - d / px);
+        const float reach = 2.0f * 0.7072f * kBlock * px + 0.5f * px;  // twice the half-diagonal plus the soft edge
+        for (int by = 0; by < size; by += kBlock)
+            for (int bx = 0; bx < size; bx += kBlock) {
+                const int ex = std::min(size, bx + kBlock), ey = std::min(size, by + kBlock);
+                float cu = 0.5f * static_cast<float>(bx + ex) * px, cv = 0.5f * static_cast<float>(by + ey) * px;
+                if (sdf(cu, cv) > reach) continue;
+                for (int y = by; y < ey; ++y)
+                    for (int x = bx; x < ex; ++x) {
+                        float u = (static_cast<float>(x) + 0.5f) * px, v = (static_cast<float>(y) + 0.5f) * px;
+                        blend(x, y, c, 0.5f - sdf(u, v) / px);
+                    }
             }
     }
 };
