@@ -18,6 +18,7 @@ void readModel(const JsonFields& f, PlayerModelSettings& m) {
     m.reactionSeconds = f.number("reactionSeconds", m.reactionSeconds, 0, 2);
     m.reactionJitter = f.number("reactionJitter", m.reactionJitter, 0, 2);
     m.overRevChance = f.number("overRevChance", m.overRevChance, 0, 1);
+    m.groundProbe = f.number("groundProbe", m.groundProbe, 0.5f, 10);
 }
 
 }  // namespace

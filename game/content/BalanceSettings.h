@@ -22,6 +22,7 @@ struct PlayerModelSettings {
     float reactionSeconds = 0;     // s between seeing and acting, default 0
     float reactionJitter = 0;      // s, each race draws its reaction time up to this much longer, default 0
     float overRevChance = 0;       // 0..1, chance per crest of keeping the pedal down, default 0
+    float groundProbe = 2.2f;      // m below the chassis within which the truck counts as on the ground, default 2.2
 };
 
 struct BalanceSettings {
@@ -29,8 +30,8 @@ struct BalanceSettings {
     std::vector<float> upgradeLevels{0.1f, 0.5f, 1.0f};  // value of all six upgrades per run, 0..2, default 0.1, 0.5, 1
     int seeds = 3;                                 // seeds per combination, 1..100, default 3
     float raceSeconds = 120;                       // s of game time after which a race counts as not finished, default 120
-    PlayerModelSettings careful;                   // the careful player
-    PlayerModelSettings median{50, 30, 70, 18, 9, true, 0.25f, 0.25f, 0.3f};  // the median player
+    PlayerModelSettings careful{50, 30, 70, 14, 5, true, 0, 0, 0, 2.2f};  // the careful player
+    PlayerModelSettings median{50, 30, 70, 30, 9, true, 0.35f, 0.35f, 0.5f, 2.2f};  // the median player
 
     static BalanceSettings load(const std::string& path);
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -33,8 +34,14 @@ PlayerModel::Pedal PlayerModel::observe() {
     // Heading +X, turning the nose up is a positive rotation about +Z.
     const float pitchRate = body->angularVelocity().z * eng::kRad2Deg;
     const float speed = body->velocity().length();
+    // Its own look at the ground straight below: the controller's probe
+    // length is rewritten by the upgrades and says little about air time.
     auto* mtc = truck.getComponent<MonsterTruckController>();
-    const bool airborne = mtc && !mtc->grounded();
+    auto* physics = world().findSystem<eng::PhysicsWorld>();
+    eng::RaycastHit hit;
+    const bool airborne = mtc && physics &&
+                          !physics->raycastIgnoring(truck.transform().position(), {0, -1, 0}, hit, settings.groundProbe,
+                                                    mtc->drivable, false, body);
     if (airborne && !wasAirborne_) {
         ++crests_;
         overRev_ = settings.overRevChance > 0 && rng_.range(0.0f, 1.0f) < settings.overRevChance;

@@ -7,6 +7,8 @@
 #include "game/race/AutoPilot.h"
 #include "game/race/GameControllerScript.h"
 #include "game/race/PlayerModel.h"
+#include "game/race/UserInputControl.h"
+#include "engine/physics/RigidBody.h"
 #include "game/scenes/GameScenes.h"
 
 namespace balance {
@@ -75,7 +77,7 @@ bool RaceRow::parseCsv(const std::string& line, RaceRow& r) {
     return true;
 }
 
-RaceRow runRace(const GameContent& content, const RaceJob& job, float raceSeconds) {
+RaceRow runRace(const GameContent& content, const RaceJob& job, float raceSeconds, bool trace) {
     eng::World::resetStatics();
     eng::HeadlessWorld h(job.seed);
     h.prefs.setInt("SelectedLevel", job.level);
@@ -113,6 +115,11 @@ RaceRow runRace(const GameContent& content, const RaceJob& job, float raceSecond
             gcs->DisableWreckedUI();  // the player resets the truck and drives on
         }
         if (gcs->OpponentCarWrecked && !opponentWasReset) ++row.resets;
+        if (trace && static_cast<int>(raceTime * 2) != static_cast<int>((raceTime - h.world.time().deltaTime) * 2))
+            std::printf("t %5.1f  player %.3f  opponent %.3f  speed %5.1f m/s  fuel %5.1f  pedal %s\n", raceTime,
+                        static_cast<double>(gcs->playerpos), static_cast<double>(gcs->opponentpos),
+                        static_cast<double>(gcs->Playerrigidbody->velocity().length()), static_cast<double>(gcs->fuel),
+                        UserInputControl::uic && UserInputControl::uic->_Acceleration ? "gas" : "-");
         opponentWasReset = gcs->OpponentCarWrecked;
     }
     row.playerProgress = gcs->playerpos;

@@ -39,6 +39,8 @@ struct RaceRow {
 };
 
 // Runs one race; `raceSeconds` of game time after the countdown at most.
-RaceRow runRace(const GameContent& content, const RaceJob& job, float raceSeconds);
+// With `trace`, prints the player's progress, speed and fuel every half
+// second of race time (for looking into one race).
+RaceRow runRace(const GameContent& content, const RaceJob& job, float raceSeconds, bool trace = false);
 
 }  // namespace balance

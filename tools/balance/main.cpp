@@ -38,6 +38,7 @@ struct Options {
     std::string out = "balance-report";
     std::string content = TRUCKDUEL_CONTENT_DIR;
     bool reportOnly = false;
+    bool trace = false;               // one race (the first job) traced on the terminal
 };
 
 template <class T>
@@ -66,8 +67,9 @@ bool parseList(const char* s, std::vector<T>& out) {
 int usage() {
     std::fprintf(stderr,
                  "usage: balance [--levels L,..] [--trucks T,..] [--upgrades U,..] [--drivers D,..] [--seeds N]\n"
-                 "               [--workers N] [--out DIR] [--content DIR] [--report-only]\n"
-                 "  drivers: autopilot, careful, median; defaults from content/balance.json\n");
+                 "               [--workers N] [--out DIR] [--content DIR] [--report-only] [--trace]\n"
+                 "  drivers: autopilot, careful, median; defaults from content/balance.json\n"
+                 "  --trace: run only the first race and print its progress, speed and fuel\n");
     return 2;
 }
 
@@ -77,6 +79,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         bool ok = v != nullptr;
         if (a == "--report-only") { o.reportOnly = true; continue; }
+        if (a == "--trace") { o.trace = true; continue; }
         if (!ok) return false;
         ++i;
         if (a == "--levels") ok = parseList(v, o.levels);
@@ -159,6 +162,12 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(o.out);
     const std::string csvPath = o.out + "/races.csv";
 
+    if (o.trace) {
+        eng::Log::setQuiet(true);
+        const balance::RaceRow row = balance::runRace(content, makeJobs(o, content).front(), content.balance.raceSeconds, true);
+        std::printf("%s\n%s\n", balance::RaceRow::csvHeader().c_str(), row.csv().c_str());
+        return 0;
+    }
     if (!o.reportOnly) {
         const std::vector<balance::RaceJob> jobs = makeJobs(o, content);
         const size_t n = std::min<size_t>(jobs.size(), o.workers > 0 ? o.workers : std::max(1u, std::thread::hardware_concurrency()));

@@ -4,6 +4,8 @@
 // level to the finish.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/race/UserInputControl.h"
 #include "game/vehicles/MonsterTruckController.h"
 #include "tests/game/e2e/RaceTestWorld.h"
@@ -84,7 +86,9 @@ TEST_P(EveryLevel, IsClimbedToTheFinish) {
             input->_Acceleration = true;
         }
         float worst = 1;
-        double limit = opponentValues ? 60 : 30;
+        // From level 5 on the tracks are longer (a last valley that asks for
+        // fuel in the tank): the player's time allowance grows with the length.
+        double limit = opponentValues ? 60 : 30 * std::max(1.0, level.length / 195.0);
         while (g.chassis().position().x < g.finishX && g.h.world.time().time < limit) {
             g.h.run(1);
             worst = std::min(worst, g.uprightness());
