@@ -122,6 +122,10 @@ std::string gnuplotScript(const Tables& t, const std::string& dir) {
     std::ostringstream s;
     s << "set terminal pngcairo size 900,520 font 'DejaVu Sans,11'\n";
     s << "set datafile missing '?'\nset grid\n";
+    const int firstTruck = t.trucks.empty() ? 0 : *t.trucks.begin(), lastTruck = t.trucks.empty() ? 0 : *t.trucks.rbegin();
+    const int firstLevel = t.levels.empty() ? 1 : *t.levels.begin() + 1, lastLevel = t.levels.empty() ? 1 : *t.levels.rbegin() + 1;
+    s << "set xrange [" << firstTruck - 0.5 << ":" << lastTruck + 0.5 << "]\n"
+      << "set yrange [" << firstLevel - 0.5 << ":" << lastLevel + 0.5 << "]\n";
     for (Driver d : t.drivers) {
         const std::string n = toString(d);
         s << "set output '" << dir << "/winrate-" << n << ".png'\n"
@@ -130,7 +134,7 @@ std::string gnuplotScript(const Tables& t, const std::string& dir) {
           << "set palette defined (0 '#b2182b', 0.5 '#f7f7f7', 1 '#2166ac')\nunset key\n"
           << "plot '" << dir << "/winrate-" << n << ".dat' using 1:2:3 with image\n";
     }
-    s << "unset cbrange\nunset cblabel\nset key outside right\nset xlabel 'level'\n";
+    s << "unset cbrange\nunset cblabel\nset autoscale\nset key outside right\nset xlabel 'level'\n";
     auto lines = [&](const char* file, const char* title, const char* ylabel, int column) {
         s << "set output '" << dir << "/" << file << ".png'\nset title '" << title << "'\nset ylabel '" << ylabel
           << "'\nplot ";
