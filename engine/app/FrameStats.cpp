@@ -41,10 +41,11 @@ void FrameStats::frameBegin(World& world) {
     physicsAtBegin_ = physics_ ? physics_->stepSeconds() : 0;
     renderAtBegin_ = renderer_ ? renderer_->renderSeconds() : 0;
     if (!haveFrame_) lastEnd_ = Clock::now();
-    if (auto* input = world.findSystem<Input>(); input && input->getKeyDown(Key::F3)) overlay_ = !overlay_;
 }
 
-void FrameStats::afterUpdate(World&) {
+void FrameStats::afterUpdate(World& world) {
+    // Read after the frame's updates: scripted key taps land during the frame.
+    if (auto* input = world.findSystem<Input>(); input && input->getKeyDown(Key::F3)) overlay_ = !overlay_;
     if (overlay_ && renderer_) drawOverlay(*renderer_);
 }
 
@@ -163,7 +164,7 @@ void FrameStats::drawOverlay(Renderer& r) {
     bg.p[1] = {x0 + width + 4, y0 - 4};
     bg.p[2] = {x0 + width + 4, y0 + h - 4};
     bg.p[3] = {x0 - 4, y0 + h - 4};
-    bg.color = Color(0, 0, 0, 0.6f);
+    bg.color = Color(0, 0, 0, 0.75f);
     out.quads.push_back(bg);
     for (int l = 0; l < 4; ++l) {
         float pen = x0, base = y0 + font->ascent() * k + line * static_cast<float>(l);
