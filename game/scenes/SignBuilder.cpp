@@ -26,7 +26,8 @@ eng::TexturePtr paintFace(int style) {
     const int w = 128, h = 64;
     auto t = std::make_shared<eng::Texture>();
     t->resize(w, h, kPanels[style % 4]);
-    t->name = "sign face " + std::to_string(style);
+    // append, not "text" + string: GCC 12 warns falsely about the latter on 32-bit ARM
+    t->name = std::string("sign face ").append(std::to_string(style));
     const eng::Color white{1, 1, 1}, dark{0.1f, 0.1f, 0.12f};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -91,7 +92,7 @@ void SignBuilder::spinner(eng::GameObject& parent, const eng::Vec3& ground, int 
     spin.setSpeed(s_.spinnerSpeed * (k % 2 == 0 ? 1.0f : -1.0f));
     wheel.addComponent<eng::MeshRenderer>(hub_, hubMat_);
     for (int b = 0; b < kBlades; ++b) {
-        eng::GameObject& pivot = wheel.createChild("BladePivot" + std::to_string(b));
+        eng::GameObject& pivot = wheel.createChild(std::string("BladePivot").append(std::to_string(b)));
         pivot.transform().setLocalRotation(eng::Quat::euler(0, 0, 360.0f / kBlades * b));
         eng::GameObject& blade = pivot.createChild("Blade", {0, s_.spinnerRadius * 0.5f, 0});
         blade.transform().setLocalRotation(eng::Quat::euler(0, 25, 0));

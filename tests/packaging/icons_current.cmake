@@ -1,8 +1,9 @@
 # The committed desktop icons are what tools/icon_painter paints today.
 #   cmake -DPAINTER=<icon_painter> -DICONS=<packaging/icons> -DWORK=<dir> -P icons_current.cmake
+separate_arguments(EMULATOR UNIX_COMMAND "${EMULATOR}")  # cross builds: the painter runs through it
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND ${PAINTER} ${WORK} RESULT_VARIABLE rc)
+execute_process(COMMAND ${EMULATOR} ${PAINTER} ${WORK} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "icon_painter failed (${rc})")
 endif()

@@ -3,7 +3,8 @@
 # without loading anything, a headless race runs from the installed content,
 # a binary without content says so and exits 2, and the desktop entry and
 # AppStream metadata validate.
-#   cmake -DCPACK=<cpack> -DBUILD_DIR=<build> -DWORK=<dir> -DVERSION=<x.y.z> -P package_install.cmake
+#   cmake -DCPACK=<cpack> -DBUILD_DIR=<build> -DWORK=<dir> -DVERSION=<x.y.z> [-DEMULATOR="<runner>"] -P package_install.cmake
+separate_arguments(EMULATOR UNIX_COMMAND "${EMULATOR}")  # cross builds: the game runs through it
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/root ${WORK}/data ${WORK}/lonely)
 
@@ -33,16 +34,16 @@ foreach(f bin/truckduel share/truckduel/settings.json share/applications/truckdu
   endif()
 endforeach()
 
-run(${root}/bin/truckduel --version)
+run(${EMULATOR} ${root}/bin/truckduel --version)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "^truckduel ${VERSION}" OR NOT err STREQUAL "")
   message(FATAL_ERROR "--version (${rc}): ${out}${err}")
 endif()
-run(${root}/bin/truckduel --help)
+run(${EMULATOR} ${root}/bin/truckduel --help)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "^usage: truckduel" OR NOT err STREQUAL "")
   message(FATAL_ERROR "--help printed more than its text (${rc}):\n${out}${err}")
 endif()
 
-run(${root}/bin/truckduel --headless --scene 2 --autoplay --seconds 150 --seed 5 --data-dir ${WORK}/data)
+run(${EMULATOR} ${root}/bin/truckduel --headless --scene 2 --autoplay --seconds 150 --seed 5 --data-dir ${WORK}/data)
 if(NOT rc EQUAL 0 OR NOT err MATCHES "winner is [01]")
   message(FATAL_ERROR "the installed game did not race (${rc}):\n${err}")
 endif()
@@ -51,7 +52,7 @@ if(err MATCHES "\\[error\\]")
 endif()
 
 file(COPY ${root}/bin/truckduel DESTINATION ${WORK}/lonely)
-run(${WORK}/lonely/truckduel --headless --frames 2 --data-dir ${WORK}/data)
+run(${EMULATOR} ${WORK}/lonely/truckduel --headless --frames 2 --data-dir ${WORK}/data)
 string(REGEX MATCHALL "\n" lines "${err}")
 list(LENGTH lines nlines)
 if(NOT rc EQUAL 2 OR NOT err MATCHES "no content folder" OR NOT nlines EQUAL 1)

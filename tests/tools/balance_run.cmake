@@ -1,7 +1,8 @@
 # A small balance run (two levels, two trucks, one seed, every driver):
 # one CSV row per race and a report page with its plots embedded.
+separate_arguments(EMULATOR UNIX_COMMAND "${EMULATOR}")  # cross builds: the runner, else empty
 file(REMOVE_RECURSE ${WORK})
-execute_process(COMMAND ${BALANCE} --levels 0,1 --trucks 0,39 --seeds 1 --upgrades 0.1 --workers 4 --out ${WORK}
+execute_process(COMMAND ${EMULATOR} ${BALANCE} --levels 0,1 --trucks 0,39 --seeds 1 --upgrades 0.1 --workers 4 --out ${WORK}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "balance exited ${rc}: ${out} ${err}")

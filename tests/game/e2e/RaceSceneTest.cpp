@@ -2,6 +2,9 @@
 // world with real physics, driven by holding the accelerate pedal.
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -159,20 +162,36 @@ TEST(RaceScene, ATruckOnItsRoofIsWreckedAndTheResetButtonPutsItBack) {
 
 namespace {
 
-uint64_t raceHash(uint64_t seed) {
+// A fixed race (level 4, truck 8, autoplay, 900 frames) hashed frame by frame
+// over both trucks' positions and rotations, bit for bit. With `trace` set,
+// every frame's hash and values go there, one line per frame:
+//   frame <n> <hash> player <x y z qx qy qz qw> opponent <...>
+// in exact hexadecimal floats, so that runs on two machines (or CPUs) can be
+// compared line by line to find the first frame and value that differ.
+uint64_t raceHash(uint64_t seed, std::FILE* trace = nullptr) {
     RaceWorld r(3, 7, seed);
     r.autoplay();
-    r.h.run(900);
     uint64_t hash = 1469598103934665603ull;
     auto mix = [&](float f) {
         uint32_t bits;
         std::memcpy(&bits, &f, sizeof bits);
         hash = (hash ^ bits) * 1099511628211ull;
     };
-    for (eng::GameObject* o : {&r.player().gameObject(), &r.opponent()}) {
-        eng::Vec3 p = o->transform().position();
-        eng::Quat q = o->transform().rotation();
-        for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) mix(f);
+    for (int frame = 1; frame <= 900; ++frame) {
+        r.h.run(1);
+        if (trace) std::fprintf(trace, "frame %d", frame);
+        const char* who[] = {"player", "opponent"};
+        int i = 0;
+        for (eng::GameObject* o : {&r.player().gameObject(), &r.opponent()}) {
+            eng::Vec3 p = o->transform().position();
+            eng::Quat q = o->transform().rotation();
+            if (trace) std::fprintf(trace, " %s", who[i++]);
+            for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) {
+                mix(f);
+                if (trace) std::fprintf(trace, " %a", static_cast<double>(f));
+            }
+        }
+        if (trace) std::fprintf(trace, " hash %016" PRIx64 "\n", hash);
     }
     mix(static_cast<float>(r.h.prefs.getInt("opponentprofileno")));
     return hash;
@@ -180,4 +199,16 @@ uint64_t raceHash(uint64_t seed) {
 
 }  // namespace
 
-TEST(RaceScene, AFixedSeedRaceIsDeterministic) { EXPECT_EQ(raceHash(7), raceHash(7)); }
+// The hash is printed so that builds for other CPUs can be compared with
+// this one; TRUCKDUEL_RACE_TRACE=<file> writes the frame-by-frame trace.
+TEST(RaceScene, AFixedSeedRaceIsDeterministic) {
+    std::FILE* trace = nullptr;
+    if (const char* path = std::getenv("TRUCKDUEL_RACE_TRACE")) {
+        trace = std::fopen(path, "w");
+        ASSERT_NE(trace, nullptr) << path;
+    }
+    const uint64_t first = raceHash(7, trace);
+    if (trace) std::fclose(trace);
+    EXPECT_EQ(first, raceHash(7));
+    std::printf("race hash (seed 7, 900 frames): %016" PRIx64 "\n", first);
+}

@@ -1,11 +1,12 @@
 # End-to-end runs of the game binary itself, each in a fresh data folder.
 #   cmake -DGAME=<truckduel> -DWORK=<dir> -DMODE=<autoplay|script> [-DSCRIPT=<file>] [-DPRELUDE=<statement>]
-#         [-DEXTRA=<options>] -P binary_runs.cmake
+#         [-DEXTRA=<options>] [-DEMULATOR="<runner and its arguments>"] -P binary_runs.cmake
+separate_arguments(EMULATOR UNIX_COMMAND "${EMULATOR}")
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 if(MODE STREQUAL "autoplay")
   execute_process(
-    COMMAND ${GAME} --headless --scene 2 --autoplay --seconds 150 --seed 5 --data-dir ${WORK} --dump-prefs
+    COMMAND ${EMULATOR} ${GAME} --headless --scene 2 --autoplay --seconds 150 --seed 5 --data-dir ${WORK} --dump-prefs
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "exit code ${rc}\n${err}")
@@ -32,7 +33,7 @@ elseif(MODE STREQUAL "script")
     file(COPY_FILE ${PHOTO} ${WORK}/photo.png)
   endif()
   execute_process(
-    COMMAND ${GAME} --headless --script ${SCRIPT} --seed 5 --data-dir ${WORK} --seconds 200 ${EXTRA}
+    COMMAND ${EMULATOR} ${GAME} --headless --script ${SCRIPT} --seed 5 --data-dir ${WORK} --seconds 200 ${EXTRA}
     WORKING_DIRECTORY ${WORK}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
   if(NOT rc EQUAL 0)
@@ -46,7 +47,7 @@ elseif(MODE STREQUAL "nodisplay")
   set(ENV{DISPLAY} "")
   set(ENV{WAYLAND_DISPLAY} "")
   set(ENV{SDL_VIDEODRIVER} "")
-  execute_process(COMMAND ${GAME} --data-dir ${WORK} --seed 5
+  execute_process(COMMAND ${EMULATOR} ${GAME} --data-dir ${WORK} --seed 5
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
   if(NOT rc EQUAL 0 OR NOT err MATCHES "no display available" OR NOT err MATCHES "winner is [01]")
     message(FATAL_ERROR "demo run failed (${rc}):\n${err}")

@@ -18,7 +18,7 @@ TEST(VideoCounters, FirstStartSeeds39CountersAndEveryUpgradeOnceOnly) {
     GarageFixture f;
     f.begin();
     EXPECT_EQ(f.prefs().getInt("FirstTime"), 1);
-    for (int i = 0; i < 39; ++i) EXPECT_EQ(f.prefs().getInt("Watchavideo" + std::to_string(i)), 5) << i;
+    for (int i = 0; i < 39; ++i) EXPECT_EQ(f.prefs().getInt(std::string("Watchavideo").append(std::to_string(i))), 5) << i;
     auto keys = f.prefs().all();
     bool has39 = false;
     for (const auto& e : keys) has39 = has39 || e.key == "Watchavideo39";
