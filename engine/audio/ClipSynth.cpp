@@ -271,6 +271,48 @@ std::vector<float> loopNoise(size_t count, float cutoffHz, uint32_t seed) {
     return noise;
 }
 
+// One harmonic's cosine, stepped by rotating its phasor instead of calling
+// cos for every sample; re-anchored on the exact phase every kAnchor samples
+// so the rounding never drifts.
+struct Partial {
+    double amp, w, phi;
+    double c = 0, s = 0, cw = 0, sw = 0;
+};
+
+// Adds the harmonics of firing frequency f (Hz) to s: amplitudes by
+// brightness, phases scattered by (1 - rumble) and turned by `turn` rad.
+void addHarmonics(std::vector<float>& s, double f, int harmonics, float brightness, float rumble,
+                  double turn) {
+    constexpr size_t kAnchor = 256;
+    std::vector<Partial> partials;
+    Noise phases(1234);
+    for (int h = 1; h <= harmonics && h * f < ClipSynth::kRate * 0.45; ++h) {
+        Partial p{1.0 / std::pow(h, 2.0 - brightness), kTwoPi * h * f / ClipSynth::kRate,
+                  (1 - rumble) * kTwoPi * (phases.next() * 0.5 + 0.5) + turn};
+        p.cw = std::cos(p.w);
+        p.sw = std::sin(p.w);
+        partials.push_back(p);
+    }
+    for (size_t i0 = 0; i0 < s.size(); i0 += kAnchor) {
+        for (Partial& p : partials) {
+            const double a = p.w * static_cast<double>(i0) + p.phi;
+            p.c = std::cos(a);
+            p.s = std::sin(a);
+        }
+        const size_t end = std::min(s.size(), i0 + kAnchor);
+        for (size_t i = i0; i < end; ++i) {
+            float acc = 0;
+            for (Partial& p : partials) {
+                acc += static_cast<float>(p.amp * p.c);
+                const double c = p.c * p.cw - p.s * p.sw;
+                p.s = p.s * p.cw + p.c * p.sw;
+                p.c = c;
+            }
+            s[i] = acc;
+        }
+    }
+}
+
 void scaleToRms(std::vector<float>& s, float target) {
     double sum = 0;
     for (float v : s) sum += double(v) * v;
@@ -299,14 +341,7 @@ ClipRef ClipSynth::engineLoop(float firingHz, EngineTimbre timbre, float seconds
     // Harmonics of the firing frequency. Rumble lines their phases up into
     // one sharp pulse per firing; without it they are scattered and smooth.
     std::vector<float> s(count, 0.0f);
-    Noise phases(1234);
-    for (int h = 1; h <= harmonics && h * f < kRate * 0.45; ++h) {
-        const double amp = 1.0 / std::pow(h, 2.0 - brightness);
-        const double phi = (1 - rumble) * kTwoPi * (phases.next() * 0.5 + 0.5) + turn;
-        const double w = kTwoPi * h * f / kRate;
-        for (size_t i = 0; i < count; ++i)
-            s[i] += static_cast<float>(amp * std::cos(w * static_cast<double>(i) + phi));
-    }
+    addHarmonics(s, f, harmonics, brightness, rumble, turn);
     scaleToRms(s, 1.0f);
 
     // Combustion noise in a burst after each firing.
