@@ -46,15 +46,15 @@ public:
         spec.body = "This game shows ads. With your consent our ad partners may use data about your device "
                     "to show ads that fit you better; without it you still see ads, just less personal ones.";
         spec.size = {760, 400};
-        spec.buttons.push_back({"Consent", "Consent", [&s] { s.answered(kConsented); }});
-        spec.buttons.push_back({"DoNotConsent", "Do not consent", [&s] { s.answered(kDeclined); },
+        spec.buttons.push_back({"Consent", "Consent", [&s] { s.requestAnswer(kConsented); }});
+        spec.buttons.push_back({"DoNotConsent", "Do not consent", [&s] { s.requestAnswer(kDeclined); },
                                 {0.45f, 0.47f, 0.52f, 1}});
         if (!s.settings_.privacyPolicyUrl.empty())
             spec.buttons.push_back({"PrivacyPolicy", "Privacy policy",
                                     [&s] { s.world_.app().openURL(s.settings_.privacyPolicyUrl); },
                                     {0.2f, 0.6f, 0.45f, 1}});
         // Closing the form (the back gesture) gives no answer.
-        spec.buttons.push_back({"Close", "Close", [&s] { s.answered(""); }, {0.3f, 0.3f, 0.34f, 1}, true});
+        spec.buttons.push_back({"Close", "Close", [&s] { s.requestAnswer(""); }, {0.3f, 0.3f, 0.34f, 1}, true});
         s.card_ = &ModalCard::show(s.world_, spec);
         Log::info("consent: form shown");
     }
@@ -67,11 +67,14 @@ private:
 TestConsentService::TestConsentService(World& world, TestAdService& ads, TestConsentSettings settings)
     : world_(world), ads_(ads), settings_(std::move(settings)) {}
 
-TestConsentService::~TestConsentService() { ads_.forget(this); }
+// The test-ad service owns this service and its callback queue, and may
+// already be half gone here: queued callbacks check `alive_` instead.
+TestConsentService::~TestConsentService() = default;
 
 void TestConsentService::update(const ConsentRequestParameters&, std::function<void(const AdError*)> done) {
     const bool fail = settings_.updateError;
-    ads_.post(this, [this, done, fail] {
+    ads_.post(this, [this, alive = std::weak_ptr<int>(alive_), done, fail] {
+        if (alive.expired()) return;
         if (!fail) updated_ = true;
         const AdError e{1, kDomain, "Test consent information error."};
         if (done) done(fail ? &e : nullptr);
@@ -105,6 +108,14 @@ ConsentStatus TestConsentService::consentStatus() const {
 }
 
 GameObject* TestConsentService::formOnScreen() const { return card_; }
+
+// A button of the form must not free the form while its click runs: the
+// answer is handled between frames.
+void TestConsentService::requestAnswer(std::string answer) {
+    ads_.post(this, [this, alive = std::weak_ptr<int>(alive_), answer = std::move(answer)] {
+        if (!alive.expired()) answered(answer);
+    });
+}
 
 void TestConsentService::answered(const std::string& answer) {
     if (!card_) return;

@@ -51,6 +51,7 @@ public:
 private:
     class Form;
     friend class Form;
+    void requestAnswer(std::string answer);
     void answered(const std::string& answer);
 
     World& world_;

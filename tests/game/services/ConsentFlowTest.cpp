@@ -71,7 +71,7 @@ TEST(ConsentFlow, RequiredShowsTheFormAgainUntilAnsweredAndKeepsTheAnswer) {
     EXPECT_NE(f.consent->formOnScreen(), nullptr);
 
     EXPECT_TRUE(f.press("Close"));  // dismissed without an answer: still required, so shown again
-    f.h.run(5);
+    f.h.run(6);
     EXPECT_EQ(f.consent->formsShown(), 2);
     EXPECT_TRUE(f.press("DoNotConsent"));
     f.h.run(5);
