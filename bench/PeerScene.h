@@ -11,6 +11,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "bench/RawBulletWorld.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -47,27 +49,13 @@ inline float startHeight() {
     return g + 1.2f;
 }
 
-struct PlainPeerScene {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    std::vector<float> xyz;
-    std::vector<int> idx;
-    std::unique_ptr<btTriangleIndexVertexArray> meshData;
-    std::unique_ptr<btBvhTriangleMeshShape> trackShape;
-    std::unique_ptr<btCollisionObject> track;
+struct PlainPeerScene : RawBulletWorld {
     btBoxShape chassisBox{btVector3(kChassisHalf[0], kChassisHalf[1], kChassisHalf[2])};
     btCylinderShapeZ wheelShape{btVector3(kWheelRadius, kWheelRadius, kWheelHalfWidth)};
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btHingeConstraint>> hinges;
     std::vector<btRigidBody*> chassis;
-    std::vector<btTransform> starts;
 
-    PlainPeerScene() {
-        world.setGravity(btVector3(0, -9.81f, 0));
-        world.getSolverInfo().m_numIterations = kIterations;
+    PlainPeerScene() : RawBulletWorld(kIterations) {
         for (int i = 0; i <= kSegments; ++i) {
             float x = static_cast<float>(i) * segmentLength(), y = trackHeight(x);
             for (float z : {-kTrackWidth / 2, kTrackWidth / 2}) xyz.insert(xyz.end(), {x, y, z});
@@ -76,39 +64,18 @@ struct PlainPeerScene {
             int a = 2 * i, b = a + 1, c = a + 2, d = a + 3;
             idx.insert(idx.end(), {a, b, c, c, b, d});
         }
-        meshData = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(idx.size() / 3), idx.data(),
-                                                                3 * sizeof(int), static_cast<int>(xyz.size() / 3),
-                                                                xyz.data(), 3 * sizeof(float));
-        trackShape = std::make_unique<btBvhTriangleMeshShape>(meshData.get(), true, true);
-        track = std::make_unique<btCollisionObject>();
-        track->setCollisionShape(trackShape.get());
-        track->setFriction(kFriction);
-        world.addCollisionObject(track.get());
+        addTrack(kFriction);
         for (int k = 0; k < 2; ++k) addTruck(btVector3(kStartX, startHeight(), kLanes[k]), kSpeeds[k]);
     }
 
-    btRigidBody* addBody(float mass, btCollisionShape* shape, const btTransform& xf) {
-        btVector3 inertia;
-        shape->calculateLocalInertia(mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, shape, inertia);
-        ci.m_friction = kFriction;
-        auto body = std::make_unique<btRigidBody>(ci);
-        body->setWorldTransform(xf);
-        body->setActivationState(DISABLE_DEACTIVATION);
-        world.addRigidBody(body.get());
-        bodies.push_back(std::move(body));
-        starts.push_back(xf);
-        return bodies.back().get();
-    }
-
     void addTruck(const btVector3& pos, float speed) {
-        btRigidBody* c = addBody(kChassisMass, &chassisBox, btTransform(btQuaternion::getIdentity(), pos));
+        btRigidBody* c = addBody(kChassisMass, &chassisBox, btTransform(btQuaternion::getIdentity(), pos), kFriction);
         c->setLinearFactor(btVector3(1, 1, 0));  // held in the side-view plane
         c->setAngularFactor(btVector3(0, 0, 1));
         chassis.push_back(c);
         for (auto& k : kCorners) {
             btVector3 off(k[0], k[1], k[2]);
-            btRigidBody* w = addBody(kWheelMass, &wheelShape, btTransform(btQuaternion::getIdentity(), pos + off));
+            btRigidBody* w = addBody(kWheelMass, &wheelShape, btTransform(btQuaternion::getIdentity(), pos + off), kFriction);
             auto h = std::make_unique<btHingeConstraint>(*c, *w, off, btVector3(0, 0, 0), btVector3(0, 0, 1),
                                                          btVector3(0, 0, 1));
             // Positive: rolling towards +x.
@@ -120,15 +87,6 @@ struct PlainPeerScene {
 
     void step() { world.stepSimulation(kStep, 0, kStep); }
     float travelled(int truck) const { return chassis[static_cast<size_t>(truck)]->getWorldTransform().getOrigin().x() - kStartX; }
-
-    void reset() {
-        for (size_t i = 0; i < bodies.size(); ++i) {
-            bodies[i]->setWorldTransform(starts[i]);
-            bodies[i]->setInterpolationWorldTransform(starts[i]);
-            bodies[i]->setLinearVelocity(btVector3(0, 0, 0));
-            bodies[i]->setAngularVelocity(btVector3(0, 0, 0));
-        }
-    }
 };
 
 }  // namespace peer

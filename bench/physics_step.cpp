@@ -6,6 +6,8 @@
 // Judged by: layer cost per step / Bullet-alone cost per step.
 #include <benchmark/benchmark.h>
 
+#include "bench/RawBulletWorld.h"
+
 #include <cstdio>
 
 #include "bench/BenchRatio.h"
@@ -163,26 +165,14 @@ BENCHMARK(BM_LayerStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // ---------------------------------------------------------------- Bullet alone
 
-struct RawScene {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    std::vector<float> xyz;
-    std::vector<int> idx;
-    std::unique_ptr<btTriangleIndexVertexArray> meshData;
-    std::unique_ptr<btBvhTriangleMeshShape> trackShape;
-    std::unique_ptr<btCollisionObject> track;
+struct RawScene : RawBulletWorld {
     btBoxShape bodyBox{btVector3(1.0f, 0.4f, 2.0f)};
     btConvexHullShape wheelShape;  // the same 48-facet prism the layer's cylinder collider builds
     std::vector<std::unique_ptr<btCompoundShape>> compounds;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> hinges;
     std::vector<btRigidBody*> chassis;
-    std::vector<btTransform> bodyStarts;
 
-    RawScene() {
+    RawScene() : RawBulletWorld(kIterations) {
         const int sides = 48;
         const float margin = 0.02f, half = 0.25f - margin;
         const float ring = (kWheelRadius - margin) * 2.0f / (1.0f + std::cos(SIMD_PI / sides));
@@ -192,47 +182,24 @@ struct RawScene {
         }
         wheelShape.recalcLocalAabb();
         wheelShape.setMargin(margin);
-        world.setGravity(btVector3(0, -9.81f, 0));
-        world.getSolverInfo().m_numIterations = kIterations;
         world.getSolverInfo().m_splitImpulse = 1;
         trackMesh(xyz, idx);
-        meshData = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(idx.size() / 3), idx.data(),
-                                                                3 * sizeof(int), static_cast<int>(xyz.size() / 3),
-                                                                xyz.data(), 3 * sizeof(float));
-        trackShape = std::make_unique<btBvhTriangleMeshShape>(meshData.get(), true, true);
-        track = std::make_unique<btCollisionObject>();
-        track->setCollisionShape(trackShape.get());
-        track->setFriction(0.8f);
-        world.addCollisionObject(track.get());
+        addTrack(0.8f);
         for (int k = 0; k < 2; ++k) addTruck(btVector3(k == 0 ? -3.0f : 3.0f, trackHeight(5) + 1.3f, 5));
-    }
-
-    btRigidBody* addBody(float mass, btCollisionShape* shape, const btTransform& xf) {
-        btVector3 inertia;
-        shape->calculateLocalInertia(mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, shape, inertia);
-        auto body = std::make_unique<btRigidBody>(ci);
-        body->setWorldTransform(xf);
-        body->setActivationState(DISABLE_DEACTIVATION);
-        body->setFriction(0.8f);
-        world.addRigidBody(body.get());
-        bodies.push_back(std::move(body));
-        bodyStarts.push_back(xf);
-        return bodies.back().get();
     }
 
     void addTruck(const btVector3& pos) {
         auto compound = std::make_unique<btCompoundShape>(false);
         compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.2f, 0)), &bodyBox);
         btTransform xf(btQuaternion::getIdentity(), pos);
-        btRigidBody* c = addBody(1200, compound.get(), xf);
+        btRigidBody* c = addBody(1200, compound.get(), xf, 0.8f);
         c->setLinearFactor(btVector3(0, 1, 1));  // held in the side-view plane
         c->setAngularFactor(btVector3(1, 0, 0));
         compounds.push_back(std::move(compound));
         chassis.push_back(c);
         for (auto& k : kCorners) {
             btVector3 off(k[0], k[1], k[2]);
-            btRigidBody* w = addBody(40, &wheelShape, btTransform(btQuaternion::getIdentity(), pos + off));
+            btRigidBody* w = addBody(40, &wheelShape, btTransform(btQuaternion::getIdentity(), pos + off), 0.8f);
             btTransform fa(btQuaternion::getIdentity(), off), fb = btTransform::getIdentity();
             auto h = std::make_unique<btGeneric6DofSpring2Constraint>(*c, *w, fa, fb, RO_XYZ);
             for (int i = 0; i < 3; ++i) h->setLimit(i, 0, 0);
@@ -254,14 +221,6 @@ struct RawScene {
         for (int i = 0; i < kSubsteps; ++i) world.stepSimulation(h, 0, h);
     }
 
-    void reset() {
-        for (size_t i = 0; i < bodies.size(); ++i) {
-            bodies[i]->setWorldTransform(bodyStarts[i]);
-            bodies[i]->setInterpolationWorldTransform(bodyStarts[i]);
-            bodies[i]->setLinearVelocity(btVector3(0, 0, 0));
-            bodies[i]->setAngularVelocity(btVector3(0, 0, 0));
-        }
-    }
 };
 
 void BM_RawBulletStep(benchmark::State& state) {
