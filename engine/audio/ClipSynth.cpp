@@ -275,8 +275,9 @@ std::vector<float> loopNoise(size_t count, float cutoffHz, uint32_t seed) {
 // cos for every sample; re-anchored on the exact phase every kAnchor samples
 // so the rounding never drifts.
 struct Partial {
-    double amp, w, phi;
-    double c = 0, s = 0, cw = 0, sw = 0;
+    double amp, w, phi;  // amplitude, rad per sample, phase at sample 0
+    double c = 0, s = 0;    // the phasor now
+    double cw = 0, sw = 0;  // its turn per sample: cos and sin of w
 };
 
 // Adds the harmonics of firing frequency f (Hz) to s: amplitudes by
@@ -301,7 +302,7 @@ void addHarmonics(std::vector<float>& s, double f, int harmonics, float brightne
         }
         const size_t end = std::min(s.size(), i0 + kAnchor);
         for (size_t i = i0; i < end; ++i) {
-            float acc = 0;
+            float acc = 0;  // the harmonics in order from the lowest, as a plain sum would add them
             for (Partial& p : partials) {
                 acc += static_cast<float>(p.amp * p.c);
                 const double c = p.c * p.cw - p.s * p.sw;
@@ -348,9 +349,23 @@ ClipRef ClipSynth::engineLoop(float firingHz, EngineTimbre timbre, float seconds
     const uint32_t seed =
         99u + 7919u * static_cast<uint32_t>(timbre.phaseTurn) + static_cast<uint32_t>(firingHz * 64);
     std::vector<float> noise = loopNoise(count, static_cast<float>(std::min(6000.0, f * 20)), seed);
+    // The burst's two exponentials are stepped by their per-sample ratio and
+    // taken afresh at each firing, so exp runs once per cycle, not per sample.
+    const double step = f / kRate;
+    const double fast = std::exp(-60 * step), slow = std::exp(-5 * step);
+    double lastPhase = 1, rise = 1, fall = 1;
     for (size_t i = 0; i < count; ++i) {
-        const double cyclePhase = std::fmod(static_cast<double>(i) * f / kRate, 1.0);
-        noise[i] *= static_cast<float>((1 - std::exp(-cyclePhase * 60)) * std::exp(-5.0 * cyclePhase));
+        const double x = static_cast<double>(i) * step;
+        const double cyclePhase = x - std::floor(x);
+        if (cyclePhase < lastPhase) {
+            rise = std::exp(-cyclePhase * 60);
+            fall = std::exp(-5.0 * cyclePhase);
+        } else {
+            rise *= fast;
+            fall *= slow;
+        }
+        lastPhase = cyclePhase;
+        noise[i] *= static_cast<float>((1 - rise) * fall);
     }
     scaleToRms(noise, 1.0f);
 
