@@ -27,8 +27,22 @@ struct Texture {
     void resize(int w, int h, Color c = Color::clear());
     bool valid() const { return width > 0 && height > 0 && rgba.size() == size_t(width) * size_t(height) * 4; }
     // Out-of-range reads give Color::clear(); out-of-range writes are ignored.
-    Color pixel(int x, int y) const;
-    void setPixel(int x, int y, Color c);
+    // Inline: the painters call them for every pixel of every shape.
+    Color pixel(int x, int y) const {
+        if (!valid() || x < 0 || y < 0 || x >= width || y >= height) return Color::clear();
+        const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+        return Color::rgb8(p[0], p[1], p[2], p[3]);
+    }
+    void setPixel(int x, int y, Color c) {
+        if (!valid() || x < 0 || y < 0 || x >= width || y >= height) return;
+        uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+        p[0] = toByte(c.r);
+        p[1] = toByte(c.g);
+        p[2] = toByte(c.b);
+        p[3] = toByte(c.a);
+    }
+    // 0..1 to 0..255, rounded; out-of-range values clamped.
+    static uint8_t toByte(float v) { return static_cast<uint8_t>(clamp01(v) * 255.0f + 0.5f); }
 };
 
 using TexturePtr = std::shared_ptr<Texture>;
