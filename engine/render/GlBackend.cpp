@@ -19,16 +19,6 @@ namespace eng {
 namespace {
 
 constexpr uint64_t kEvictAge = 300;  // frames a GPU copy may go unused before it is freed
-const Material& defaultMaterial() {
-    static const Material m;
-    return m;
-}
-
-float det3(const Mat4& m) {
-    return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
-           m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
-           m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
-}
 
 Mat4 modelOf(const Transform& t) { return Mat4::trs(t.position(), t.rotation(), t.lossyScale()); }
 
@@ -90,6 +80,11 @@ GlBackend::~GlBackend() {
     glDeleteBuffers(1, &particleVbo_);
     glDeleteBuffers(1, &uiVbo_);
     glDeleteBuffers(1, &quadIbo_);
+}
+
+const Material& GlBackend::fallbackMaterial() {
+    static const Material m;
+    return m;
 }
 
 bool GlBackend::buildPrograms(bool gles) {
@@ -352,9 +347,9 @@ void GlBackend::collect(const Renderer& r, const Camera& cam, const Mat4& viewPr
         }
         const GlMesh* g = resources_.mesh(mesh, frame_);
         if (!g) continue;
-        const Material* mat = mr->material ? mr->material.get() : &defaultMaterial();
+        const Material* mat = mr->material ? mr->material.get() : &GlBackend::fallbackMaterial();
         Vec3 c = model.transformPoint(mesh.hasBounds() ? mesh.bounds().center : Vec3{});
-        DrawItem item{mr, g, mat, model, (c - camPos).sqrLength(), det3(model) < 0};
+        DrawItem item{mr, g, mat, model, (c - camPos).sqrLength(), model.det3() < 0};
         (mat->transparent ? transparent_ : opaque_).push_back(item);
     }
 }

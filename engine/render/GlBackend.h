@@ -44,6 +44,9 @@ public:
     bool snapshot(const Renderer& r, const SnapshotRequest& req, int shadowMapSize, Texture& out);
 
 private:
+    // What a mesh renderer without a material draws with.
+    static const Material& fallbackMaterial();
+
     struct DrawItem {
         const MeshRenderer* renderer;
         const GlMesh* mesh;

@@ -15,17 +15,6 @@ namespace eng {
 
 namespace {
 
-const Material& fallbackMaterial() {
-    static const Material m;
-    return m;
-}
-
-float det3(const Mat4& m) {
-    return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
-           m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
-           m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
-}
-
 // Frame buffer objects that free themselves.
 struct SnapshotTarget {
     GLuint fbo = 0, color = 0, depth = 0;
@@ -62,8 +51,8 @@ void GlBackend::collectSubtree(const GameObject& obj, bool isRoot) {
         if (!g) continue;
         const Transform& t = mr->transform();
         Mat4 model = Mat4::trs(t.position(), t.rotation(), t.lossyScale());
-        const Material* mat = mr->material ? mr->material.get() : &fallbackMaterial();
-        DrawItem item{mr, g, mat, model, 0, det3(model) < 0};
+        const Material* mat = mr->material ? mr->material.get() : &GlBackend::fallbackMaterial();
+        DrawItem item{mr, g, mat, model, 0, model.det3() < 0};
         (mat->transparent ? transparent_ : opaque_).push_back(item);
     }
     for (const Transform* c : obj.transform().children()) collectSubtree(c->gameObject(), false);

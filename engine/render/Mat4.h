@@ -10,6 +10,8 @@ struct Mat4 {
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
     static Mat4 identity() { return {}; }
+    // Determinant of the upper-left 3x3 block: negative for a mirroring transform.
+    float det3() const;
     static Mat4 translation(const Vec3& t);
     static Mat4 scaling(const Vec3& s);
     static Mat4 rotation(const Quat& q);

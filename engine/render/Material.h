@@ -27,6 +27,13 @@ struct Material {
         m->lit = lit;
         return m;
     }
+    // A lamp: unlit, glowing in its own colour, casting no shadow.
+    static std::shared_ptr<Material> glow(Color c) {
+        auto m = make(c, false);
+        m->emission = c;
+        m->castShadows = false;
+        return m;
+    }
 };
 
 using MaterialPtr = std::shared_ptr<Material>;

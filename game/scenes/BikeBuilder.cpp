@@ -30,13 +30,7 @@ constexpr float kTyreWidth = 0.14f;  // m
 constexpr float kSeatHeight = 0.32f; // m above the bike's origin
 
 eng::MaterialPtr lit(eng::Color c) { return eng::Material::make(c); }
-eng::MaterialPtr glow(eng::Color c) {
-    auto m = eng::Material::make(c, false);
-    m->emission = c;
-    m->castShadows = false;
-    return m;
-}
-
+eng::MaterialPtr glow(eng::Color c) { return eng::Material::glow(c); }
 eng::GameObject& part(eng::GameObject& parent, const char* name, Vec3 pos, Vec3 size, const eng::MeshPtr& mesh,
                       const eng::MaterialPtr& mat) {
     eng::GameObject& o = parent.createChild(name, pos);

@@ -12,12 +12,7 @@ namespace {
 
 eng::MaterialPtr lit(eng::Color c) { return eng::Material::make(c); }
 
-eng::MaterialPtr glow(eng::Color c) {
-    auto m = eng::Material::make(c, false);
-    m->emission = c;
-    m->castShadows = false;
-    return m;
-}
+eng::MaterialPtr glow(eng::Color c) { return eng::Material::glow(c); }
 
 }  // namespace
 
