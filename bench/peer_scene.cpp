@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "bench/BenchRatio.h"
+#include "bench/EngineTrucks.h"
 #include "bench/PeerScene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CylinderCollider.h"
@@ -95,19 +96,7 @@ struct EngineScene {
     float travelled(int truck) const { return chassis[static_cast<size_t>(truck)]->position().x - kStartX; }
 
     // Back to the start; the wheels, children of the chassis, come along.
-    void reset() {
-        for (size_t i = 0; i < chassis.size(); ++i)
-            chassis[i]->transform().setPositionAndRotation(starts[i], eng::Quat::identity());
-        for (size_t i = 0; i < all.size(); ++i) {
-            if (i % 5) {
-                auto& c = kCorners[i % 5 - 1];
-                all[i]->transform().setLocalPosition({c[0], c[1], c[2]});
-                all[i]->transform().setLocalRotation(eng::Quat::identity());
-            }
-            all[i]->setVelocity({});
-            all[i]->setAngularVelocity({});
-        }
-    }
+    void reset() { resetTrucks(chassis, starts, all, kCorners); }
 };
 
 // Steps the scene, putting the trucks back at the start (untimed) every 30 s,

@@ -6,6 +6,8 @@
 // Judged by: layer cost per step / Bullet-alone cost per step.
 #include <benchmark/benchmark.h>
 
+#include "bench/EngineTrucks.h"
+
 #include "bench/RawBulletWorld.h"
 
 #include <cstdio>
@@ -127,19 +129,7 @@ struct LayerScene {
     }
 
     // Back to the start; the wheels, children of the chassis, come along.
-    void reset() {
-        for (size_t i = 0; i < chassis.size(); ++i)
-            chassis[i]->transform().setPositionAndRotation(starts[i], eng::Quat::identity());
-        for (size_t i = 0; i < all.size(); ++i) {
-            if (i % 5) {
-                auto& c = kCorners[i % 5 - 1];
-                all[i]->transform().setLocalPosition({c[0], c[1], c[2]});
-                all[i]->transform().setLocalRotation(eng::Quat::identity());
-            }
-            all[i]->setVelocity({});
-            all[i]->setAngularVelocity({});
-        }
-    }
+    void reset() { resetTrucks(chassis, starts, all, kCorners); }
 };
 
 // Steps the scene, putting the trucks back at the start (untimed) every lap.
