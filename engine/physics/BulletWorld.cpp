@@ -82,6 +82,8 @@ bool combineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
     return true;
 }
 
+constexpr int kContactPoolSize = 512;  // contact manifolds and collision algorithms kept ready
+
 int collisionFlagsFor(bool trigger) {
     int f = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (trigger) f |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -91,7 +93,14 @@ int collisionFlagsFor(bool trigger) {
 }  // namespace
 
 BulletWorld::BulletWorld(PhysicsWorld& owner) : owner_(owner) {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 contact manifolds and 4096 collision
+    // algorithms (4.4 MB). Our scenes touch a few hundred pairs at most; past
+    // the pool Bullet takes memory from the heap, which the allocation
+    // benchmarks would show.
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(info);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
