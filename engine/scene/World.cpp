@@ -570,14 +570,7 @@ void World::step(float realDt) {
     time_.time += frameDt;
     time_.unscaledTime += time_.unscaledDeltaTime;
     time_.timeSinceLevelLoad += frameDt;
-    if (pendingScene_ >= 0) {
-        int index = pendingScene_;
-        pendingScene_ = -1;
-        doLoadScene(index);
-    }
-    for (auto& s : systems_) s.system->frameEnd(*this);
-    ++time_.frameCount;
-    inFrame_ = false;
+    endFrame();
     gCurrent = outerCurrent ? outerCurrent : this;
 }
 
@@ -589,12 +582,9 @@ void World::stepHeld() {
     finishHeldFrame();
 }
 
-void World::finishHeldFrame() {
-    time_.deltaTime = 0;
-    flushPending();
-    for (auto& s : systems_) s.system->afterUpdate(*this);
-    processDestroy();
-    time_.unscaledTime += time_.unscaledDeltaTime;
+// The end of every frame, held or not: a scene load asked for takes effect,
+// then the systems' frameEnd.
+void World::endFrame() {
     if (pendingScene_ >= 0) {
         int index = pendingScene_;
         pendingScene_ = -1;
@@ -603,6 +593,15 @@ void World::finishHeldFrame() {
     for (auto& s : systems_) s.system->frameEnd(*this);
     ++time_.frameCount;
     inFrame_ = false;
+}
+
+void World::finishHeldFrame() {
+    time_.deltaTime = 0;
+    flushPending();
+    for (auto& s : systems_) s.system->afterUpdate(*this);
+    processDestroy();
+    time_.unscaledTime += time_.unscaledDeltaTime;
+    endFrame();
 }
 
 // ---------------------------------------------------------------- statics

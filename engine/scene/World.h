@@ -202,6 +202,7 @@ private:
     bool readyToResume(const SeqSlot& s);
     void removeFreed();
     void stepHeld();
+    void endFrame();
     void finishHeldFrame();
 
     Time time_;
