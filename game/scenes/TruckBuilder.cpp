@@ -77,17 +77,33 @@ void TruckBuilder::addHeadlights(RaceTruck& truck) {
     }
 }
 
+void TruckBuilder::addSuspension(const TruckRig& rig) {
+    auto& susp = rig.root->addComponent<SuspensionJoints>();
+    susp.suspensionForce = settings_.rig.suspensionForce;
+    susp.damperForce = settings_.rig.suspensionDamper;
+    susp.anchorOffset = 0;
+    susp.Suspension_Cj.assign(rig.suspension.begin(), rig.suspension.end());
+}
+
+// What every truck's controller takes from the rig and the shared editor values.
+void TruckBuilder::connectController(MonsterTruckController& mtc, const TruckRig& rig) const {
+    const ControllerSettings& c = settings_.controller;
+    mtc.downForce = c.downForce;
+    mtc.Raydistance = c.rayDistance;
+    mtc.skidWidth = c.skidWidth;
+    mtc.drivable = kDrivableMask;
+    mtc.centerOfMass = rig.centerOfMass;
+    mtc.steeringJoint.assign(rig.steeringJoints.begin(), rig.steeringJoints.end());
+    mtc.wheelJoints.assign(rig.wheelJoints.begin(), rig.wheelJoints.end());
+}
+
 RaceTruck TruckBuilder::buildTruck(const std::string& name, const std::string& tag, const eng::Vec3& position, bool ai) {
     RaceTruck t;
     t.rig = rigs_.build(name, tag, position);
     eng::GameObject& root = *t.rig.root;
     const ControllerSettings& c = settings_.controller;
 
-    auto& susp = root.addComponent<SuspensionJoints>();
-    susp.suspensionForce = settings_.rig.suspensionForce;
-    susp.damperForce = settings_.rig.suspensionDamper;
-    susp.anchorOffset = 0;
-    susp.Suspension_Cj.assign(t.rig.suspension.begin(), t.rig.suspension.end());
+    addSuspension(t.rig);
 
     // The rival's engine runs a little lower, so the two trucks sound apart.
     auto& engine = root.addComponent<eng::AudioSource>();
@@ -101,16 +117,10 @@ RaceTruck TruckBuilder::buildTruck(const std::string& name, const std::string& t
     mtc.torque = c.torque;
     mtc.angularSpeed = c.angularSpeed;
     mtc.MaxTurnAngle = c.maxTurnAngle;
-    mtc.downForce = c.downForce;
     mtc.allWheelDrive = c.allWheelDrive;
     mtc.allWheelTurn = c.allWheelTurn;
     mtc.allWheelBrake = c.allWheelBrake;
-    mtc.Raydistance = c.rayDistance;
-    mtc.skidWidth = c.skidWidth;
-    mtc.drivable = kDrivableMask;
-    mtc.centerOfMass = t.rig.centerOfMass;
-    mtc.steeringJoint.assign(t.rig.steeringJoints.begin(), t.rig.steeringJoints.end());
-    mtc.wheelJoints.assign(t.rig.wheelJoints.begin(), t.rig.wheelJoints.end());
+    connectController(mtc, t.rig);
     mtc.engineSound = &engine;
     mtc.minPitch = c.minPitch;
     mtc.maxPitch = c.maxPitch;
@@ -152,23 +162,12 @@ RaceTruck TruckBuilder::buildDisplayTruck(eng::GameObject& parent, const eng::Ve
     t.rig = TruckRigBuilder(world_, settings_.rig, steer).build("DisplayTruck" + std::to_string(k), "Untagged", position, free);
     eng::GameObject& root = *t.rig.root;
     root.transform().setParent(&parent.transform(), true);
-    const ControllerSettings& c = settings_.controller;
-    auto& susp = root.addComponent<SuspensionJoints>();
-    susp.suspensionForce = settings_.rig.suspensionForce;
-    susp.damperForce = settings_.rig.suspensionDamper;
-    susp.anchorOffset = 0;
-    susp.Suspension_Cj.assign(t.rig.suspension.begin(), t.rig.suspension.end());
+    addSuspension(t.rig);
     auto& mtc = root.addComponent<MonsterTruckController>();
     mtc.torque = d.torque;
     mtc.angularSpeed = d.angularSpeed;
     mtc.MaxTurnAngle = d.maxTurnAngle;
-    mtc.downForce = c.downForce;
-    mtc.Raydistance = c.rayDistance;
-    mtc.skidWidth = c.skidWidth;
-    mtc.drivable = kDrivableMask;
-    mtc.centerOfMass = t.rig.centerOfMass;
-    mtc.steeringJoint.assign(t.rig.steeringJoints.begin(), t.rig.steeringJoints.end());
-    mtc.wheelJoints.assign(t.rig.wheelJoints.begin(), t.rig.wheelJoints.end());
+    connectController(mtc, t.rig);
     mtc.AIControl = true;
     t.controller = &mtc;
     TruckEffectsBuilder(presentation_, settings_.rig.wheelRadius).addWheels(t.rig, false);

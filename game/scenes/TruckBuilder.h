@@ -47,6 +47,8 @@ private:
     RaceTruck buildTruck(const std::string& name, const std::string& tag, const eng::Vec3& position, bool ai);
     void addLooks(RaceTruck& truck, const std::vector<int>* only = nullptr);
     void addHeadlights(RaceTruck& truck);
+    void addSuspension(const TruckRig& rig);
+    void connectController(MonsterTruckController& mtc, const TruckRig& rig) const;
 
     eng::World& world_;
     const TruckCatalog& trucks_;
