@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "engine/ads/TestAdService.h"
@@ -114,7 +115,8 @@ int main(int argc, char** argv) {
         // The ad networks' local test back-end; a headless run's ads close by themselves.
         eng::TestAdSettings ads = eng::TestAdSettings::load(contentDir + "/ads/settings.json");
         ads.applyOverrides(o.ads);
-        auto& adService = world.emplaceSystem<eng::TestAdService>(world, std::move(ads), o.headless);
+        const uint64_t fillSeed = o.seed ? *o.seed : std::random_device{}();  // the ads' own draws
+        auto& adService = world.emplaceSystem<eng::TestAdService>(world, std::move(ads), o.headless, fillSeed);
         // The consent form and the review card of the local service back-ends.
         td::ServiceSettings services = td::ServiceSettings::load(contentDir + "/services.json");
         services.applyOverrides(o.services);

@@ -12,8 +12,8 @@ namespace {
 constexpr double kEndEpsilon = 1e-6;  // s, absorbs float drift of summed frame times
 }
 
-TestAdService::TestAdService(World& world, TestAdSettings settings, bool autoCloseAds)
-    : autoClose(autoCloseAds), settings_(std::move(settings)) {
+TestAdService::TestAdService(World& world, TestAdSettings settings, bool autoCloseAds, uint64_t fillSeed)
+    : autoClose(autoCloseAds), settings_(std::move(settings)), fills_(fillSeed) {
     world_ = &world;
     a_ = std::make_unique<TestNetworkA>(*this);
     b_ = std::make_unique<TestNetworkB>(*this);
@@ -22,7 +22,7 @@ TestAdService::TestAdService(World& world, TestAdSettings settings, bool autoClo
 }
 
 TestAdService::~TestAdService() {
-    if (holding_ && world_) world_->releaseOverlayHold();
+    if (world_) uncover();
 }
 
 AdNetworkA& TestAdService::networkA() { return *a_; }
@@ -69,7 +69,7 @@ void TestAdService::startLoad(const void* target, double latency, std::function<
 bool TestAdService::drawFill(double fill) {
     if (fill >= 1) return true;
     if (fill <= 0) return false;
-    return world_->random().range(0.0f, 1.0f) < fill;
+    return fills_.range(0.0f, 1.0f) < fill;
 }
 
 void TestAdService::advanceLoads(float dt) {
@@ -104,14 +104,29 @@ void TestAdService::deliver() {
 bool TestAdService::present(std::unique_ptr<Presentation> p) {
     if (shown_) return false;
     shown_ = std::move(p);
-    if (!holding_) {
-        world_->holdForOverlay();
-        holding_ = true;
-    }
+    cover();
     Log::info(std::string("test ads: showing ") + (shown_->network == 'a' ? "network A " : "network B ") +
               shown_->title + " " + shown_->unit + " for " + std::to_string(shown_->length) + " s");
     overlay_->refresh();
     return true;
+}
+
+// The shown ad covers the game: held (it stands still) or running under it.
+void TestAdService::cover() {
+    if (holding_ || covering_) return;
+    if (settings_.holdGame) {
+        world_->holdForOverlay();
+        holding_ = true;
+    } else {
+        world_->coverByOverlay();
+        covering_ = true;
+    }
+}
+
+void TestAdService::uncover() {
+    if (holding_) world_->releaseOverlayHold();
+    if (covering_) world_->releaseOverlayCover();
+    holding_ = covering_ = false;
 }
 
 void TestAdService::advanceShown(float dt) {
@@ -123,10 +138,7 @@ void TestAdService::advanceShown(float dt) {
 void TestAdService::endShown(bool skipped) {
     std::unique_ptr<Presentation> p = std::move(shown_);
     if (!p) return;
-    if (holding_) {
-        world_->releaseOverlayHold();
-        holding_ = false;
-    }
+    uncover();
     const bool completed = !skipped && p->played + kEndEpsilon >= p->length;
     Log::info(std::string("test ads: ") + p->title + " " + p->unit + (completed ? " played to its end" : skipped ? " skipped" : " closed early") +
               " after " + std::to_string(p->played) + " s");

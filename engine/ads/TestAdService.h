@@ -1,13 +1,17 @@
 // The local test-ad service: both ad networks as their test modes behave,
 // for machines without the networks' SDKs. Loads answer after the unit's
-// latency with an ad or an error (fill drawn from the World's seeded random
-// generator, so a --seed run is reproducible); shown ads are drawn over the
-// game (AdOverlay): an ad card, a countdown, a close button once the ad may
-// be closed, a skip button on network B's skippable placements. A rewarded
-// ad earns its reward only when it played to its end. While a full-screen
-// ad is up the World is held (no game hooks, physics or game time; sound
-// silent), input reaches only the ad, and the game's time scale is left
-// alone. With autoClose (headless runs) an ad closes itself at its end.
+// latency with an ad or an error (fill drawn from the service's own
+// generator, seeded by the run's seed: a --seed run is reproducible, and
+// ads never shift the draws of the game's generator); shown ads are drawn
+// over the game (AdOverlay): an ad card, a countdown, a close button once
+// the ad may be closed, a skip button on network B's skippable placements.
+// A rewarded ad earns its reward only when it played to its end. While a
+// full-screen ad is up, pointer input reaches only the ad and the game's
+// sound is silent (World::coveredByOverlay); with settings().holdGame the
+// World is also held (no game hooks, physics or game time), otherwise the
+// game runs on under the ad as a real SDK may let it. The game's time scale
+// is left alone. With autoClose (headless runs) an ad closes itself at its
+// end.
 //
 // Every callback is queued and delivered in this system's frameBegin, in
 // the order it was queued, never from inside the call that caused it.
@@ -24,6 +28,7 @@
 
 #include "engine/ads/AdServices.h"
 #include "engine/ads/TestAdSettings.h"
+#include "engine/core/Random.h"
 
 namespace eng {
 
@@ -34,7 +39,10 @@ class TestFullScreenAd;
 
 class TestAdService final : public AdServices {
 public:
-    explicit TestAdService(World& world, TestAdSettings settings = {}, bool autoClose = true);
+    static constexpr uint64_t kDefaultFillSeed = 1;  // the fill draws' seed when the run gives none
+
+    explicit TestAdService(World& world, TestAdSettings settings = {}, bool autoClose = true,
+                           uint64_t fillSeed = kDefaultFillSeed);
     ~TestAdService() override;
     TestAdService(const TestAdService&) = delete;
     TestAdService& operator=(const TestAdService&) = delete;
@@ -100,8 +108,13 @@ private:
     std::unique_ptr<AdOverlay> overlay_;
     std::deque<Queued> queue_;
     std::vector<Load> loads_;
+    void cover();
+    void uncover();
+
     std::unique_ptr<Presentation> shown_;
-    bool holding_ = false;
+    Random fills_;              // the fill draws' own generator
+    bool holding_ = false;      // the World is held under the shown ad
+    bool covering_ = false;     // the shown ad covers a running World
 };
 
 // One full-screen ad on screen.

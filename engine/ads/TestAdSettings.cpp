@@ -172,6 +172,8 @@ bool TestAdSettings::parse(const std::string& text, const std::string& source) {
     }
     if (j.contains("networkA")) readNetwork(j["networkA"], a, "networkA");
     if (j.contains("networkB")) readNetwork(j["networkB"], b, "networkB");
+    if (j.contains("gameUnderAd") && !setGameUnderAd(jsonText(j["gameUnderAd"])))
+        Log::error("test ads: gameUnderAd = " + jsonText(j["gameUnderAd"]) + " is not hold or run; the game holds");
     if (j.contains("imageFolder") && j["imageFolder"].is_string()) {
         std::filesystem::path folder = j["imageFolder"].get<std::string>();
         if (folder.is_relative() && !imageFolder.empty()) folder = std::filesystem::path(imageFolder) / folder;
@@ -180,7 +182,14 @@ bool TestAdSettings::parse(const std::string& text, const std::string& source) {
     return true;
 }
 
+bool TestAdSettings::setGameUnderAd(const std::string& value) {
+    if (value != "hold" && value != "run") return false;
+    holdGame = value == "hold";
+    return true;
+}
+
 bool TestAdSettings::set(const std::string& key, const std::string& value) {
+    if (key == "gameUnderAd") return setGameUnderAd(value);
     size_t first = key.find('.');
     if (first == std::string::npos) return false;
     std::string net = key.substr(0, first);

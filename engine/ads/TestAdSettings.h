@@ -3,7 +3,8 @@
 // overridden by one option string, e.g. "a.fill=0.5,a.latency=2,b.init=fail".
 //
 // Override keys: NET.FIELD sets the network's default for every unit, or
-// NET.UNIT.FIELD one unit or placement (the last dot starts the field).
+// NET.UNIT.FIELD one unit or placement (the last dot starts the field);
+// "gameUnderAd" (hold/run) is the one key of the whole service.
 // NET is "a" or "b". Fields per unit: fill (0..1), latency (s), loadError
 // (error code, "" none), showFail (yes/no), paid (micros), currency, length
 // (s), closeAfter (s), skipAfter (s, < 0 never), kind (interstitial,
@@ -56,6 +57,11 @@ struct TestAdSettings {
     TestAdNetwork a;
     TestAdNetwork b;
     std::string imageFolder;  // folder of the ad-card pictures, default "" (plain cards)
+    // What the game does while a full-screen ad is up: true ("hold") it
+    // stands still under the ad; false ("run") it keeps running, as a real
+    // SDK may let it (only the ad takes pointer input, the sound is silent).
+    // Key "gameUnderAd", default "hold".
+    bool holdGame = true;
 
     // Reads a settings file; a missing or broken file keeps the defaults
     // (one error line). The image folder defaults to the file's folder.
@@ -66,6 +72,8 @@ struct TestAdSettings {
     // Returns false when any entry was refused.
     bool applyOverrides(const std::string& overrides);
     bool set(const std::string& key, const std::string& value);
+    // "hold" or "run"; false for anything else.
+    bool setGameUnderAd(const std::string& value);
 };
 
 }  // namespace eng

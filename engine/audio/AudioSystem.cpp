@@ -79,10 +79,10 @@ void AudioSystem::releaseVoice(VoiceId v) {
 
 void AudioSystem::afterUpdate(World& world) {
     timeStopped_ = world.time().timeScale == 0;
-    overlayHeld_ = world.heldByOverlay();
+    overlayHeld_ = world.coveredByOverlay();
     applyListenerGain();
-    // Under a full-screen overlay the game's sound is silent and its
-    // emitters are left as they stand until the overlay goes.
+    // Under a full-screen overlay (held game or not) the game's sound is
+    // silent and its emitters are left as they stand until the overlay goes.
     if (overlayHeld_) return;
     // Sound runs on real time, paused game or not.
     device_->update(world.time().unscaledDeltaTime);

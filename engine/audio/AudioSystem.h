@@ -67,7 +67,7 @@ class AudioSystem final : public System {
     bool muteWhenPaused_ = false;  // default off
     bool paused_ = false;          // default off
     bool timeStopped_ = false;     // the world's time scale was 0 last frame
-    bool overlayHeld_ = false;     // a full-screen overlay held the world last frame
+    bool overlayHeld_ = false;     // a full-screen overlay covered the game last frame (held or not)
 };
 
 }  // namespace eng

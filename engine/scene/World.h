@@ -145,6 +145,16 @@ public:
         if (overlayHolds_ > 0) --overlayHolds_;
     }
     bool heldByOverlay() const { return overlayHolds_ > 0; }
+    // A full-screen overlay that lets the game run under it (an ad network
+    // whose SDK does not stop the game): the frames run as usual, only the
+    // overlay takes pointer input. Covers nest like holds.
+    void coverByOverlay() { ++overlayCovers_; }
+    void releaseOverlayCover() {
+        if (overlayCovers_ > 0) --overlayCovers_;
+    }
+    // Whether any full-screen overlay is up, holding the game or not. The
+    // game's sound and music are silent while this is true.
+    bool coveredByOverlay() const { return overlayHolds_ > 0 || overlayCovers_ > 0; }
     // A scene load was asked for and happens at the end of this frame.
     bool sceneLoadPending() const { return pendingScene_ >= 0; }
     // Frames are numbered from 1; between frames this is the last finished one.
@@ -233,6 +243,7 @@ private:
     bool inFrame_ = false;
     bool quitRequested_ = false;
     int overlayHolds_ = 0;
+    int overlayCovers_ = 0;
     double fixedAccumulator_ = 0;
     World* previousCurrent_ = nullptr;
 };

@@ -78,6 +78,8 @@ void AdManager::onDestroy() {
     alive_.reset();  // queued network callbacks find the manager gone
     for (eng::FullScreenAdPtr* ad : {&_interstitialAd, &_rewardedAd, &_loadinginterstitialAd, &appOpenAd})
         if (*ad) (*ad)->destroy();
+    for (eng::FullScreenAdPtr& ad : onScreen_)
+        if (ad) ad->destroy();
     if (_bannerView) _bannerView->destroy();
     if (instance == this) instance = nullptr;
 }
@@ -99,7 +101,24 @@ void AdManager::startLoadingads() {
     if (GDPRScript::gdpr) GDPRScript::gdpr->showConsentform();
 }
 
-void AdManager::StartCheckAds() { startSequence(LoadAds()); }
+// One periodic reload for the run, however often the configuration asks for it.
+void AdManager::StartCheckAds() {
+    if (checkingAds()) {
+        eng::Log::info("AdManager: the periodic ad check already runs");
+        return;
+    }
+    checkAds_ = startSequence(LoadAds());
+}
+
+bool AdManager::checkingAds() const { return checkAds_ && world().sequenceRunning(checkAds_.id); }
+
+bool AdManager::rewardedOnScreen() const { return onScreen_[slot(Kind::Rewarded)] != nullptr; }
+
+bool AdManager::anyOnScreen() const {
+    for (const eng::FullScreenAdPtr& ad : onScreen_)
+        if (ad) return true;
+    return false;
+}
 
 void AdManager::OnAppStateChanged(std::string_view state) {
     eng::Log::info("App State changed to : " + std::string(state));
@@ -108,6 +127,9 @@ void AdManager::OnAppStateChanged(std::string_view state) {
 eng::Sequence AdManager::LoadAds() {
     for (;;) {
         co_await eng::waitSeconds(kReloadPeriod);
+        // A tick while an ad of ours is on screen waits for it to go: the ad
+        // on screen is not "not ready", and its close reloads its kind.
+        co_await eng::waitUntil([this] { return !anyOnScreen(); });
         if (!ready(Kind::Interstitial)) LoadInterstitialAd();
         if (!ready(Kind::Rewarded)) LoadRewardedAd();
         if (GameLoader::switchOn(GameLoader::loadingadenable) && !ready(Kind::LoadingInterstitial))
@@ -145,8 +167,9 @@ bool AdManager::ready(Kind k) const {
 void AdManager::load(Kind k) {
     eng::FullScreenAdPtr& ad = held(k);
     if (ad) {
-        if (onScreen_[slot(k)] == ad.get()) onScreen_[slot(k)] = nullptr;
-        ad->destroy();
+        // An ad on screen is never destroyed here: it stays in onScreen_
+        // until it closes, with its close and its reward.
+        if (onScreen_[slot(k)] != ad) ad->destroy();
         ad.reset();
     }
     eng::Log::info(textsOf(k).loading);
@@ -172,15 +195,9 @@ void AdManager::onLoaded(Kind k, eng::FullScreenAdPtr ad, const eng::AdError* er
         return;
     }
     eng::FullScreenAdPtr& slotAd = held(k);
-    if (slotAd && onScreen_[slot(k)] == slotAd.get()) {
-        // A second load answered while the held ad is on screen: destroying it
-        // would lose its close (and a reward); the newcomer goes instead.
-        eng::Log::info(std::string("AdManager: a newly loaded ad arrived while the held one is on screen; dropped (") +
-                       t.loading + ")");
-        ad->destroy();
-        return;
-    }
-    if (slotAd) slotAd->destroy();  // two loads were in flight: the later answer replaces the earlier
+    // Two loads were in flight: the later answer replaces the earlier, which
+    // is destroyed unless it is on screen (then it stays until it closes).
+    if (slotAd && onScreen_[slot(k)] != slotAd) slotAd->destroy();
     eng::Log::info(std::string(t.loaded) + ad->responseInfo());
     slotAd = std::move(ad);
     if (k == Kind::Interstitial) IsInterstitalLoaded = true;
@@ -201,16 +218,25 @@ void AdManager::RegisterEventHandlers(Kind k, eng::FullScreenAd& ad) {
     ad.OnAdFullScreenContentOpened = [&t] { eng::Log::info(t.opened); };
     ad.OnAdFullScreenContentClosed = [this, alive, k, self, &t] {
         eng::Log::info(t.closed);
-        if (alive.expired()) return;
-        if (onScreen_[slot(k)] == self) onScreen_[slot(k)] = nullptr;
-        load(k);
+        if (!alive.expired()) onShowEnded(k, self);
     };
     ad.OnAdFullScreenContentFailed = [this, alive, k, self, &t](const eng::AdError& e) {
         eng::Log::error(std::string(t.openFailed) + e.description());
-        if (alive.expired()) return;
-        if (onScreen_[slot(k)] == self) onScreen_[slot(k)] = nullptr;
-        load(k);
+        if (!alive.expired()) onShowEnded(k, self);
     };
+}
+
+// An ad closed or failed to open: it is done. Its kind is reloaded, unless
+// an ad loaded while it was on screen is held and ready.
+void AdManager::onShowEnded(Kind k, eng::FullScreenAd* ad) {
+    eng::FullScreenAdPtr& shown = onScreen_[slot(k)];
+    if (shown.get() == ad) {
+        if (k == Kind::Rewarded) rewardOwed_ = false;  // its reward, if any, came before the close
+        if (held(k) != shown) shown->destroy();
+        shown.reset();
+    }
+    const eng::FullScreenAdPtr& next = held(k);
+    if (!next || next.get() == ad || !next->canShowAd()) load(k);
 }
 
 void AdManager::LoadInterstitialAd() { load(Kind::Interstitial); }
@@ -225,7 +251,7 @@ bool AdManager::checkloadedinterstitialforloading() const { return ready(Kind::L
 
 void AdManager::showHeld(Kind k) {
     eng::FullScreenAdPtr& ad = held(k);
-    onScreen_[slot(k)] = ad.get();
+    onScreen_[slot(k)] = ad;
     if (k == Kind::Rewarded) {
         rewardOwed_ = true;
         std::weak_ptr<bool> alive = alive_;
@@ -258,6 +284,11 @@ void AdManager::ShowInterstitialAdforloading() {
 }
 
 void AdManager::ShowRewardedAd() {
+    if (rewardedOnScreen()) {
+        // A second press while the video plays: one video, one reward.
+        eng::Log::info("Rewarded ad is already on screen; the request is not repeated.");
+        return;
+    }
     if (ready(Kind::Rewarded))
         showHeld(Kind::Rewarded);
     else
@@ -296,7 +327,7 @@ void AdManager::RetryAppOpen() {
 }
 
 void AdManager::RetryAppopenagain() {
-    if (appOpenAd) showHeld(Kind::AppOpen);
+    if (appOpenAd && onScreen_[slot(Kind::AppOpen)] != appOpenAd) showHeld(Kind::AppOpen);
 }
 
 // ---------------------------------------------------------------- banner

@@ -81,6 +81,13 @@ public:
 
     // Whether a banner view exists (tests, controls).
     bool hasBannerView() const { return _bannerView != nullptr; }
+    // Whether a rewarded ad of ours is on screen (from its show until it
+    // closes or fails to open): a second request meanwhile is not made.
+    bool rewardedOnScreen() const;
+    // Whether any full-screen ad of ours is on screen.
+    bool anyOnScreen() const;
+    // Whether the periodic reload runs (one loop for the run).
+    bool checkingAds() const;
 
     // The four full-screen kinds the manager keeps.
     enum class Kind { Interstitial, LoadingInterstitial, Rewarded, AppOpen };
@@ -101,8 +108,13 @@ private:
     eng::FullScreenAdPtr _rewardedAd;
     eng::FullScreenAdPtr _loadinginterstitialAd;
     eng::FullScreenAdPtr appOpenAd;
-    // The ad of each kind that is on screen now (from its show until it closes or fails).
-    eng::FullScreenAd* onScreen_[4] = {};
+    void onShowEnded(Kind kind, eng::FullScreenAd* ad);
+
+    // The ad of each kind that is on screen now (from its show until it
+    // closes or fails). It is kept here, not destroyed, when a load of its
+    // kind starts meanwhile: its close and its reward still arrive.
+    eng::FullScreenAdPtr onScreen_[4];
     bool rewardOwed_ = false;             // a rewarded ad was shown and has not granted yet
+    eng::SequenceHandle checkAds_{};      // the periodic reload, once StartCheckAds() started it
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // callbacks check it: none runs after onDestroy
 };

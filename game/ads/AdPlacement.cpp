@@ -1,5 +1,7 @@
 #include "game/ads/AdPlacement.h"
 
+#include <string>
+
 #include "engine/core/Log.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/sornaadsScript.h"
@@ -8,6 +10,13 @@
 bool AdPlacement::useNetworkB() { return GameLoader::switchOn(GameLoader::onlysornaads); }
 
 bool AdPlacement::setRewardKey(std::string_view rewardKey) {
+    // A second press (the same button twice in one frame, or another video
+    // button) while a rewarded video is up asks for nothing and keeps the
+    // key of the video that plays.
+    if (rewardedUnderWay()) {
+        eng::Log::info("Rewarded video already under way; \"" + std::string(rewardKey) + "\" is not asked for");
+        return false;
+    }
     if (!AdManager::instance || !sornaadsScript::instance) {
         eng::Log::info("Rewarded video skipped: the ad managers are not running");
         return false;
@@ -15,6 +24,11 @@ bool AdPlacement::setRewardKey(std::string_view rewardKey) {
     AdManager::instance->from = rewardKey;
     sornaadsScript::instance->from = rewardKey;
     return true;
+}
+
+bool AdPlacement::rewardedUnderWay() {
+    return (AdManager::instance && AdManager::instance->rewardedOnScreen()) ||
+           (sornaadsScript::instance && sornaadsScript::instance->rewardedOnScreen());
 }
 
 void AdPlacement::requestRewarded(std::string_view rewardKey) {

@@ -14,10 +14,13 @@ public:
     // Whether ad network B is the chosen network right now.
     static bool useNetworkB();
     // Writes the reward key into `from` of both ad managers. A request needs
-    // both: false (and nothing written, one log line) when either is missing.
+    // both: false (and nothing written, one log line) when either is missing,
+    // and false while a rewarded video is under way (rewardedUnderWay).
     static bool setRewardKey(std::string_view rewardKey);
     // setRewardKey, then asks the chosen network for a rewarded video.
     static void requestRewarded(std::string_view rewardKey);
+    // A rewarded video was shown and has not closed (or completed) yet.
+    static bool rewardedUnderWay();
     // Asks the chosen network for a rewarded video: network B's rewarded
     // waterfall, or network A's ShowRewardedAd().
     static void watchavideomethod();

@@ -63,6 +63,9 @@ public:
     void ShowWaterfallRewarded();
     void ToggleBanner();
     bool bannerWanted() const { return showBanner; }
+    // Whether a rewarded placement of ours was shown and has not completed
+    // or failed yet: a second request meanwhile is not made.
+    bool rewardedOnScreen() const { return rewardsOwed_ > 0; }
 
     // ---- network B's callbacks ----
     void OnInitializationComplete() override;

@@ -19,6 +19,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/support/TestAdMode.h"
 
 using namespace eng;
 
@@ -42,7 +43,7 @@ TestAdSettings quickSettings() {
     s.b.defaults.skipAfter = 0.5;
     s.b.units["Rewarded_X"]["kind"] = "rewarded";
     s.a.adapters = {{"One", AdapterState::Ready, ""}, {"Two", AdapterState::NotReady, ""}};
-    return s;
+    return withTestAdMode(s);
 }
 
 struct AdWorld {
@@ -158,54 +159,68 @@ TEST(TestAdService, OutcomesFollowTheSettingsAndFillDrawsRepeatWithTheSeed) {
     EXPECT_NE(first.find('0'), std::string::npos);
 }
 
-TEST(TestAdService, AShownAdHoldsTheWorldAndTakesTheInputUntilItCloses) {
-    AdWorld w(quickSettings(), /*autoClose=*/false);
-    World& world = w.h.world;
-    // A game button under the ad.
-    Canvas& canvas = Canvas::create(world, "Game");
-    auto& rt = RectTransform::create(canvas.gameObject(), "Under", {}, {2000, 2000});
-    rt.gameObject().addComponent<Image>();
-    int clicks = 0;
-    rt.gameObject().addComponent<Button>().addOnClick([&] { ++clicks; });
-    LoadResult r;
-    w.ads.networkA().loadInterstitial("i", AdRequest{}, record(r));
-    w.seconds(0.3);
-    ASSERT_TRUE(r.ad);
-    std::vector<std::string> events;
-    r.ad->OnAdFullScreenContentOpened = [&] { events.push_back("opened"); };
-    r.ad->OnAdFullScreenContentClosed = [&] { events.push_back("closed"); };
-    r.ad->show();
-    EXPECT_FALSE(r.ad->canShowAd());
-    EXPECT_TRUE(events.empty());
-    const int updates = w.ticker->updates;
-    const double gameTime = world.time().time;
-    world.time().timeScale = 0.5f;
-    w.seconds(0.5);
-    EXPECT_TRUE(world.heldByOverlay());
-    EXPECT_EQ(w.ticker->updates, updates);           // no game hook ran
-    EXPECT_DOUBLE_EQ(world.time().time, gameTime);   // game time stood still
-    EXPECT_FLOAT_EQ(world.time().timeScale, 0.5f);   // and its scale is the game's
-    EXPECT_EQ(events, (std::vector<std::string>{"opened"}));
-    // A tap on the game's button reaches the ad, not the button.
-    Input& in = world.get<Input>();
-    in.setMousePosition({100, 600});
-    in.setMouseButton(0, true);
-    w.h.run(1);
-    in.setMouseButton(0, false);
-    w.h.run(1);
-    EXPECT_EQ(clicks, 0);
-    EXPECT_FALSE(w.ads.closable());
-    std::string why;
-    EXPECT_FALSE(w.ads.pressClose(&why));
-    EXPECT_EQ(why, "the ad's close button is not up yet");
-    w.seconds(0.6);
-    ASSERT_TRUE(w.ads.closable());
-    EXPECT_TRUE(w.ads.pressClose());
-    w.h.run(2);
-    EXPECT_FALSE(world.heldByOverlay());
-    EXPECT_GT(w.ticker->updates, updates);
-    EXPECT_EQ(events, (std::vector<std::string>{"opened", "closed"}));
-    world.time().timeScale = 1;
+// Both ways a shown ad covers the game: held (it stands still) or running
+// on under the ad. Either way only the ad takes the pointer, the sound is
+// silent and the time scale stays the game's.
+TEST(TestAdService, AShownAdCoversTheGameHeldOrRunningAndTakesTheInputUntilItCloses) {
+    for (bool hold : {true, false}) {
+        SCOPED_TRACE(hold ? "hold" : "run");
+        TestAdSettings s = quickSettings();
+        s.holdGame = hold;
+        AdWorld w(s, /*autoClose=*/false);
+        World& world = w.h.world;
+        // A game button under the ad.
+        Canvas& canvas = Canvas::create(world, "Game");
+        auto& rt = RectTransform::create(canvas.gameObject(), "Under", {}, {2000, 2000});
+        rt.gameObject().addComponent<Image>();
+        int clicks = 0;
+        rt.gameObject().addComponent<Button>().addOnClick([&] { ++clicks; });
+        LoadResult r;
+        w.ads.networkA().loadInterstitial("i", AdRequest{}, record(r));
+        w.seconds(0.3);
+        ASSERT_TRUE(r.ad);
+        std::vector<std::string> events;
+        r.ad->OnAdFullScreenContentOpened = [&] { events.push_back("opened"); };
+        r.ad->OnAdFullScreenContentClosed = [&] { events.push_back("closed"); };
+        r.ad->show();
+        EXPECT_FALSE(r.ad->canShowAd());
+        EXPECT_TRUE(events.empty());
+        const int updates = w.ticker->updates;
+        const double gameTime = world.time().time;
+        world.time().timeScale = 0.5f;
+        w.seconds(0.5);
+        EXPECT_EQ(world.heldByOverlay(), hold);
+        EXPECT_TRUE(world.coveredByOverlay());
+        if (hold) {
+            EXPECT_EQ(w.ticker->updates, updates);          // no game hook ran
+            EXPECT_DOUBLE_EQ(world.time().time, gameTime);  // game time stood still
+        } else {
+            EXPECT_GE(w.ticker->updates, updates + 25);              // the game ran every frame
+            EXPECT_NEAR(world.time().time, gameTime + 0.25, 0.02);   // at its own time scale
+        }
+        EXPECT_FLOAT_EQ(world.time().timeScale, 0.5f);  // the scale is the game's
+        EXPECT_EQ(events, (std::vector<std::string>{"opened"}));
+        // A tap on the game's button reaches the ad, not the button.
+        Input& in = world.get<Input>();
+        in.setMousePosition({100, 600});
+        in.setMouseButton(0, true);
+        w.h.run(1);
+        in.setMouseButton(0, false);
+        w.h.run(1);
+        EXPECT_EQ(clicks, 0);
+        EXPECT_FALSE(w.ads.closable());
+        std::string why;
+        EXPECT_FALSE(w.ads.pressClose(&why));
+        EXPECT_EQ(why, "the ad's close button is not up yet");
+        w.seconds(0.6);
+        ASSERT_TRUE(w.ads.closable());
+        EXPECT_TRUE(w.ads.pressClose());
+        w.h.run(2);
+        EXPECT_FALSE(world.coveredByOverlay());
+        EXPECT_GT(w.ticker->updates, updates);
+        EXPECT_EQ(events, (std::vector<std::string>{"opened", "closed"}));
+        world.time().timeScale = 1;
+    }
 }
 
 TEST(TestAdService, ARewardedAdEarnsOnlyWhenPlayedToItsEnd) {

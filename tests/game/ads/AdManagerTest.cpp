@@ -169,3 +169,61 @@ TEST(AdManager, NoServiceMeansNoAdsAndOneLogLine) {
     f.runSeconds(3);
     EXPECT_FALSE(a.checkloadedinterstitial());
 }
+
+// A load of a kind whose ad is on screen (a second request, the periodic
+// check, anything) leaves that ad alone: it plays on, closes, and pays.
+TEST(AdManager, ALoadNeverDestroysTheAdOnScreen) {
+    AdsFixture f("", /*autoClose=*/false);
+    f.a->from = "freereward";
+    eng::LogCapture log;
+    f.a->ShowRewardedAd();
+    ASSERT_TRUE(f.ads->showing());
+    f.a->LoadRewardedAd();
+    f.runSeconds(0.3);  // the new one has loaded beside it
+    EXPECT_TRUE(f.a->IsRewardedLoaded);
+    f.runSeconds(0.8);
+    ASSERT_TRUE(f.ads->pressClose());
+    f.runSeconds(0.05);
+    EXPECT_EQ(f.prefs().getInt("TotalCash"), 150);
+    EXPECT_TRUE(log.contains("Rewarded ad full screen content closed."));
+    // The ad loaded meanwhile is kept for the next request.
+    EXPECT_EQ(log.count("Loading the rewarded ad."), 1);
+    f.a->ShowRewardedAd();
+    EXPECT_TRUE(f.ads->showing());
+}
+
+// The periodic check comes due while a rewarded video plays: it waits for
+// the video to go instead of counting it as not ready (with the game
+// running under the ad that would destroy it and lose its reward).
+TEST(AdManager, ACheckDueWhileAnAdShowsWaitsForIt) {
+    for (bool hold : {true, false}) {
+        SCOPED_TRACE(hold ? "hold" : "run");
+        AdsFixture f(hold ? "gameUnderAd=hold,a.length=3" : "gameUnderAd=run,a.length=3", /*autoClose=*/false);
+        f.a->from = "freereward";
+        f.a->StartCheckAds();
+        f.runSeconds(39);
+        eng::LogCapture log;
+        f.a->ShowRewardedAd();
+        ASSERT_TRUE(f.ads->showing());
+        f.runSeconds(3.1);  // the check came due at 40 s, under the ad
+        EXPECT_FALSE(log.contains("Loading the rewarded ad."));
+        ASSERT_TRUE(f.ads->pressClose());
+        f.runSeconds(0.05);
+        EXPECT_EQ(f.prefs().getInt("TotalCash"), 150);
+        f.runSeconds(0.3);
+        EXPECT_TRUE(f.a->checkloadedinterstitial() && f.a->IsRewardedLoaded);
+    }
+}
+
+// However often the configuration asks (once per menu visit), one loop runs.
+TEST(AdManager, OnePeriodicCheckHoweverOftenItIsStarted) {
+    AdsFixture f("a.fill=0");
+    eng::LogCapture log;
+    for (int visit = 0; visit < 3; ++visit) f.a->StartCheckAds();
+    EXPECT_EQ(log.count("AdManager: the periodic ad check already runs"), 2);
+    EXPECT_TRUE(f.a->checkingAds());
+    f.runSeconds(40.1);
+    EXPECT_EQ(log.count("Loading the rewarded ad."), 1);
+    f.runSeconds(40);
+    EXPECT_EQ(log.count("Loading the rewarded ad."), 2);
+}

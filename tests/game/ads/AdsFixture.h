@@ -16,6 +16,7 @@
 #include "game/ads/sornaadsScript.h"
 #include "game/state/GameLoader.h"
 #include "tests/game/race/RaceFixture.h"
+#include "tests/support/TestAdMode.h"
 
 inline eng::TestAdSettings quickAdSettings(const std::string& overrides = "") {
     eng::TestAdSettings s;
@@ -29,6 +30,7 @@ inline eng::TestAdSettings quickAdSettings(const std::string& overrides = "") {
     for (const char* p : {"Rewarded_Android", "Rewarded_Highest", "Rewarded_High", "Rewarded_Medium"})
         s.b.units[p]["kind"] = "rewarded";
     s.a.adapters = {{"LocalTestAdapter", eng::AdapterState::Ready, ""}};
+    withTestAdMode(s);
     s.applyOverrides(overrides);
     return s;
 }

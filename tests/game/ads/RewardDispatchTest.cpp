@@ -7,6 +7,10 @@
 #include "engine/core/Log.h"
 #include "game/ads/AdPlacement.h"
 #include "game/ads/RewardDispatch.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/game/garage/GarageFixture.h"
 
 TEST(RewardDispatch, RaceGrants) {
@@ -118,4 +122,36 @@ TEST(AdPlacement, ARequestNeedsBothManagers) {
     EXPECT_TRUE(a.from.empty());
     EXPECT_TRUE(log.contains("Rewarded video skipped: the ad managers are not running"));
     EXPECT_FALSE(log.contains("Loading the rewarded ad."));
+}
+
+// Two presses of a video button in one frame (a quick double tap, or two
+// script clicks): one video is asked for and one reward paid, on either
+// network; a second button pressed while the video plays changes nothing.
+TEST(AdPlacement, AVideoButtonPressedTwiceInOneFrameAsksOnceAndPaysOnce) {
+    for (bool networkB : {false, true}) {
+        SCOPED_TRACE(networkB ? "network B" : "network A");
+        AdsFixture f;
+        if (networkB) GameLoader::onlysornaads = "yes";
+        eng::Canvas& canvas = eng::Canvas::create(f.world, "Menu");
+        auto& rt = eng::RectTransform::create(canvas.gameObject(), "FreeReward", {}, {200, 80});
+        rt.gameObject().addComponent<eng::Image>();
+        auto& button = rt.gameObject().addComponent<eng::Button>();
+        button.addOnClick([] { AdPlacement::requestRewarded("freereward"); });
+        f.step();
+        eng::LogCapture log;
+        ASSERT_TRUE(button.click());
+        EXPECT_TRUE(button.click());  // the same frame: no ad covers the button yet
+        AdPlacement::requestRewarded("doublereward");
+        EXPECT_EQ(f.a->from, "freereward");
+        EXPECT_EQ(log.count("Rewarded video already under way; \"freereward\" is not asked for"), 1);
+        f.runSeconds(1.5);  // the video plays to its end, closes itself, the next one loads
+        int shown = 0;
+        for (const auto& line : log.lines()) shown += line.text.starts_with("test ads: showing network");
+        EXPECT_EQ(shown, 1);
+        EXPECT_FALSE(log.containsSubstring("OnSornaAdsShowFailure"));
+        EXPECT_EQ(f.prefs().getInt("TotalCash"), 150);
+        AdPlacement::requestRewarded("freereward");  // the next press asks again
+        f.runSeconds(1.5);
+        EXPECT_EQ(f.prefs().getInt("TotalCash"), 300);
+    }
 }
