@@ -17,6 +17,7 @@
 #include "engine/app/PlatformCommands.h"
 #include "engine/net/CurlWebRequests.h"
 #include "engine/net/MemoryWebRequests.h"
+#include "engine/platform/FileWrite.h"
 #include "engine/ui/DesktopGalleryPicker.h"
 #include "engine/ui/InjectedGalleryPicker.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -159,6 +160,7 @@ int runApp(AppOptions o, const GameDescription& game) {
     }
     std::string dataDir = prepareDataDir(o, game);
     Log::openFile(o.logFile.empty() ? dataDir + "/truckduel.log" : o.logFile, game.platform.logMaxBytes);
+    removeStaleTemporaries(dataDir);  // what a crash left of a save
 
     Application app(dataDir, game.identifier);
     app.setLaunchUrls(!o.headless);

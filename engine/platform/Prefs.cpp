@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 
 namespace eng {
 
@@ -134,7 +135,20 @@ void Prefs::closeDb() {
     db_ = nullptr;
 }
 
+// SQLite opens the database and its journals itself and would wait forever
+// on a FIFO: anything but a regular file (or nothing) there is refused first.
+bool Prefs::filesAreRegular() {
+    for (const char* end : {"", "-wal", "-shm", "-journal"}) {
+        std::string why;
+        if (regularOrAbsent(path_ + end, why)) continue;
+        Log::error("preference store " + path_ + end + " is " + why + "; left it as it is, progress is kept in memory only");
+        return false;
+    }
+    return true;
+}
+
 void Prefs::open() {
+    if (!filesAreRegular()) return;
     const bool suspect = looksDamaged(path_);
     if (suspect) keepCompanions(path_);
     int rc = tryOpen();

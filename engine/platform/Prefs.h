@@ -70,6 +70,7 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     void open();
+    bool filesAreRegular();
     int tryOpen();
     int loadRows(sqlite3* db);
     bool loadSnapshot(std::string& why);

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 
 #include <fcntl.h>
@@ -13,6 +12,8 @@
 #include <unistd.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
+#include "engine/platform/FileWrite.h"
 
 // The codecs are compiled here, private to this file, so no other module's
 // copy of the same single-file libraries can clash with them at link time.
@@ -283,16 +284,15 @@ bool decodeInto(std::span<const uint8_t> bytes, Texture& out, const std::string&
 
 bool ImageIO::readImageFile(const std::string& path, std::vector<uint8_t>& out, const ImageLimits& limits) {
     out.clear();
-    // Non-blocking, so a FIFO never waits for a writer; the type check below
-    // then refuses it before any read.
-    Fd f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    std::string why;
+    Fd f{openRegularFile(path, O_RDONLY, why)};
     if (f.fd < 0) {
-        Log::error("cannot open image " + path + ": " + std::strerror(errno));
+        Log::error("cannot open image " + path + ": " + why);
         return false;
     }
     struct stat st {};
-    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        Log::error("cannot open image " + path + ": not a regular file");
+    if (::fstat(f.fd, &st) != 0) {
+        Log::error("cannot open image " + path + ": " + std::strerror(errno));
         return false;
     }
     const uint64_t size = uint64_t(st.st_size);
@@ -405,13 +405,7 @@ bool ImageIO::save(const std::string& path, const Texture& tex) {
 bool ImageIO::savePng(const std::string& path, const Texture& tex) {
     if (!checkTexture(tex, path)) return false;
     std::vector<uint8_t> bytes;
-    if (!encodePng(tex, bytes)) return false;
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f || !f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()))) {
-        Log::error("cannot write image " + path);
-        return false;
-    }
-    return true;
+    return encodePng(tex, bytes) && writeFileAtomically(path, bytes);
 }
 
 bool ImageIO::encodePng(const Texture& tex, std::vector<uint8_t>& out) {
@@ -432,12 +426,7 @@ bool ImageIO::saveJpeg(const std::string& path, const Texture& tex, int quality)
         Log::error("cannot encode JPEG " + path);
         return false;
     }
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f || !f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()))) {
-        Log::error("cannot write image " + path);
-        return false;
-    }
-    return true;
+    return writeFileAtomically(path, bytes);
 }
 
 bool ImageIO::resize(const Texture& src, int w, int h, Texture& out) {

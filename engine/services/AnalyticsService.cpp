@@ -1,5 +1,8 @@
 #include "engine/services/AnalyticsService.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -10,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 
 namespace eng {
 
@@ -33,6 +37,12 @@ bool ensureFolder(const std::string& folder, std::string& why) {
         return false;
     }
     return true;
+}
+
+// The events file, for appending: a regular file only (a FIFO in its place
+// would hang the game, a folder or device would swallow the events).
+int openEvents(const std::string& path, std::string& why) {
+    return openRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, why, 0644);
 }
 
 }  // namespace
@@ -73,12 +83,12 @@ DependencyStatus AnalyticsService::runCheck() {
         return lastStatus_ = DependencyStatus::UnavailableMissing;
     }
     // Opening for append creates the file without touching what is in it.
-    std::FILE* f = std::fopen(app_.eventsPath.c_str(), "ab");
-    if (!f) {
-        Log::error("analytics: cannot open " + app_.eventsPath + " for writing");
+    const int fd = openEvents(app_.eventsPath, why);
+    if (fd < 0) {
+        Log::error("analytics: cannot open " + app_.eventsPath + " for writing: " + why);
         return lastStatus_ = DependencyStatus::UnavailableInvalid;
     }
-    std::fclose(f);
+    ::close(fd);
     return lastStatus_ = DependencyStatus::Available;
 }
 
@@ -121,14 +131,14 @@ void AnalyticsService::logEvent(std::string_view name, std::string_view paramNam
         Log::error("analytics: cannot create the data folder " + folder_ + ": " + why);
         throw std::runtime_error("analytics: cannot create " + folder_ + ": " + why);
     }
-    std::FILE* f = std::fopen(app_.eventsPath.c_str(), "ab");
-    if (!f) {
-        Log::error("analytics: cannot open " + app_.eventsPath + " for writing");
-        throw std::runtime_error("analytics: cannot open " + app_.eventsPath);
+    const int fd = openEvents(app_.eventsPath, why);
+    if (fd < 0) {
+        Log::error("analytics: cannot open " + app_.eventsPath + " for writing: " + why);
+        throw std::runtime_error("analytics: cannot open " + app_.eventsPath + ": " + why);
     }
-    bool ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
+    // One write of the whole line: appends never interleave half lines.
+    bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    ok = ::close(fd) == 0 && ok;
     if (!ok) {
         Log::error("analytics: writing to " + app_.eventsPath + " failed");
         throw std::runtime_error("analytics: write to " + app_.eventsPath + " failed");

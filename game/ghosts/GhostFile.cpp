@@ -10,7 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
+#include "engine/platform/FileWrite.h"
 
 namespace td {
 
@@ -52,17 +53,6 @@ bool getPose(const std::string& in, size_t at, GhostPose& p) {
     }
     p.position = {v[0], v[1], v[2]};
     p.rotation = {v[3], v[4], v[5], v[6]};
-    return true;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
     return true;
 }
 
@@ -169,10 +159,14 @@ GhostReadResult GhostFile::decode(const std::string& in, GhostTrack& out) {
 GhostReadResult GhostFile::read(const std::string& path, GhostTrack& out) {
     struct stat st{};
     if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? GhostReadResult::Missing : GhostReadResult::Unreadable;
-    const size_t maxBytes = kHeaderBytes + size_t{kMaxSamples} * kSampleBytes;
-    if (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > maxBytes) return GhostReadResult::Unreadable;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    std::string why;
+    const int fd = eng::openRegularFile(path, O_RDONLY, why);
     if (fd < 0) return GhostReadResult::Unreadable;
+    const size_t maxBytes = kHeaderBytes + size_t{kMaxSamples} * kSampleBytes;
+    if (::fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return GhostReadResult::Unreadable;
+    }
     std::string bytes(static_cast<size_t>(st.st_size), '\0');
     size_t got = 0;
     while (got < bytes.size()) {
@@ -188,29 +182,8 @@ GhostReadResult GhostFile::read(const std::string& path, GhostTrack& out) {
 
 bool GhostFile::write(const std::string& path, const GhostTrack& track) {
     std::error_code ec;
-    const std::filesystem::path target(path);
-    std::filesystem::create_directories(target.parent_path(), ec);
-    const std::string tmp = path + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        eng::Log::error("ghost: cannot write " + tmp + ": " + std::strerror(errno));
-        return false;
-    }
-    const bool ok = writeAll(fd, encode(track)) && ::fsync(fd) == 0;
-    const int err = errno;
-    ::close(fd);
-    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        eng::Log::error("ghost: cannot write " + path + ": " + std::strerror(ok ? errno : err));
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    // The rename itself reaches the disk with the folder.
-    const int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    return eng::writeFileAtomically(path, encode(track));
 }
 
 }  // namespace td

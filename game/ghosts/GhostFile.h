@@ -9,8 +9,8 @@
 //     chassis space.
 //
 // The checksum is CRC-32 of the header's first 40 bytes and the payload. A
-// file is written to "<name>.tmp", flushed to disk and renamed over the old
-// one, so a crash leaves either the old ghost or the new one, never half.
+// file is written through eng::writeFileAtomically, so a crash leaves either
+// the old ghost or the new one, never half.
 #pragma once
 #include <cstdint>
 #include <string>

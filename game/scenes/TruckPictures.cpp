@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FileWrite.h"
 #include "engine/render/ImageIO.h"
 #include "engine/render/Renderer.h"
 #include "game/scenes/IconPainter.h"
@@ -138,11 +139,16 @@ void TruckPictures::store(const std::string& dataDir, const std::string& version
             if (e.path().filename() != version) fs::remove_all(e.path(), ec);
     const std::string dir = folder(dataDir, version);
     fs::create_directories(dir, ec);
+    // Each picture is written whole or not at all; the folder is flushed
+    // once for the lot.
+    std::vector<uint8_t> png;
     for (size_t i = 0; i < pics.size(); ++i)
-        if (!eng::ImageIO::savePng(file(dir, static_cast<int>(i)), *pics[i])) {
+        if (!eng::ImageIO::encodePng(*pics[i], png) ||
+            !eng::writeFileAtomically(file(dir, static_cast<int>(i)), png, {.syncFolder = false})) {
             eng::Log::error("truck pictures: cannot keep them in " + dir);
             return;
         }
+    eng::syncFolder(dir);
 }
 
 TruckPictureSet TruckPictures::prepare(const std::string& dataDir, const TruckCatalog& trucks,

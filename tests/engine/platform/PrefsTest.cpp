@@ -268,3 +268,21 @@ TEST(Prefs, UnwritableLocationKeepsPlayingInMemory) {
     EXPECT_EQ(p.getInt("TotalCash"), 150);
     EXPECT_TRUE(log.containsSubstring("memory only"));
 }
+
+// SQLite would wait forever on a FIFO in place of the store or a journal.
+TEST(Prefs, AFifoInPlaceOfTheStoreIsRefusedWithOneLine) {
+    for (const char* end : {"", "-wal"}) {
+        TempDir dir;
+        std::string file = dir.file("prefs.sqlite");
+        ASSERT_EQ(::mkfifo((file + end).c_str(), 0600), 0);
+        LogCapture log;
+        Prefs p(file);
+        EXPECT_FALSE(p.persistent()) << end;
+        p.setInt("TotalCash", 150);
+        EXPECT_EQ(p.getInt("TotalCash"), 150);
+        ASSERT_EQ(log.lines().size(), 1u) << end;
+        EXPECT_EQ(log.lines()[0].text, "preference store " + file + end +
+                                           " is not a regular file (a FIFO); left it as it is, progress is kept in "
+                                           "memory only");
+    }
+}

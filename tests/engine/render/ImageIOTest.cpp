@@ -183,9 +183,9 @@ TEST_F(ImageFiles, OnlyRegularFilesAreReadAndNothingBlocksOrThrows) {
     EXPECT_FALSE(ImageIO::load(path("fifo.png"), t));
     done = true;
     rescue.join();
-    EXPECT_EQ(log.count("cannot open image " + path("fifo.png") + ": not a regular file"), 1);
-    EXPECT_EQ(log.count("cannot open image " + path("zero.png") + ": not a regular file"), 2);
-    EXPECT_EQ(log.count("cannot open image " + path("profilepic.png") + ": not a regular file"), 3);
+    EXPECT_EQ(log.count("cannot open image " + path("fifo.png") + ": not a regular file (a FIFO)"), 1);
+    EXPECT_EQ(log.count("cannot open image " + path("zero.png") + ": not a regular file (a device)"), 2);
+    EXPECT_EQ(log.count("cannot open image " + path("profilepic.png") + ": not a regular file (a folder)"), 3);
     EXPECT_FALSE(t.valid());
     Log::setQuiet(false);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -117,10 +119,14 @@ TEST_F(AnalyticsServiceTest, WriteFailuresThrowAndAreLogged) {
     fs::create_directories(dir);
     { std::ofstream(dir / "plainfile") << "x"; }
     fs::create_directories(dir / "ok" / "analytics.jsonl");
-    for (fs::path folder : {dir / "plainfile", dir / "plainfile" / "sub", dir / "ok"}) {
+    // A FIFO nobody reads used to hang the game at its first event.
+    fs::create_directories(dir / "fifo");
+    ASSERT_EQ(::mkfifo((dir / "fifo" / "analytics.jsonl").c_str(), 0600), 0);
+    for (fs::path folder : {dir / "plainfile", dir / "plainfile" / "sub", dir / "ok", dir / "fifo"}) {
         AnalyticsService svc(folder.string());
         eng::LogCapture cap;
         EXPECT_THROW(svc.logEvent("Level 5", "Level Success", 1), std::runtime_error) << folder;
+        EXPECT_EQ(cap.lines().size(), 1u) << folder;
         EXPECT_TRUE(cap.containsSubstring("analytics:")) << folder;
         EXPECT_EQ(svc.eventsWritten(), 0u);
     }
@@ -170,7 +176,11 @@ TEST_F(AnalyticsServiceTest, DependencyCheckReportsAnUnwritableFolder) {
     } cases[] = {
         {dir / "plainfile" / "sub", DependencyStatus::UnavailableMissing},
         {dir / "ok", DependencyStatus::UnavailableInvalid},
+        {dir / "fifo", DependencyStatus::UnavailableInvalid},
     };
+    fs::create_directories(dir / "fifo");
+    ASSERT_EQ(::mkfifo((dir / "fifo" / "analytics.jsonl").c_str(), 0600), 0);
+    eng::LogCapture cap;
     for (auto& c : cases) {
         eng::World world;
         auto& svc = world.emplaceSystem<AnalyticsService>(c.folder.string());
@@ -184,6 +194,8 @@ TEST_F(AnalyticsServiceTest, DependencyCheckReportsAnUnwritableFolder) {
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(got, c.want) << c.folder;
     }
+    EXPECT_TRUE(cap.contains("analytics: cannot open " + (dir / "fifo" / "analytics.jsonl").string() +
+                             " for writing: not a regular file (a FIFO)"));
 }
 
 }  // namespace

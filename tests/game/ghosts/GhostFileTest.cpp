@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "engine/platform/FileWrite.h"
 #include "game/ghosts/GhostFile.h"
 
 namespace {
@@ -106,16 +108,23 @@ TEST(GhostFile, WritesThroughATemporaryFileAndReadsOnlyRegularFiles) {
     EXPECT_EQ(td::GhostFile::read(path, out), td::GhostReadResult::Missing);
 
     ASSERT_TRUE(td::GhostFile::write(path, sampleRun()));
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
     ASSERT_EQ(td::GhostFile::read(path, out), td::GhostReadResult::Ok);
     EXPECT_EQ(out.samples.size(), 90u);
 
-    // A half-written temporary file from a crash changes nothing.
-    std::ofstream(path + ".tmp") << "TDGH half";
-    ASSERT_EQ(td::GhostFile::read(path, out), td::GhostReadResult::Ok);
+    // A link planted at the temporary name is not followed (the file it
+    // points at keeps its bytes), a FIFO there does not hang the write.
+    const std::string victim = (dir.path / "victim").string();
+    std::ofstream(victim) << "keep me";
+    ASSERT_EQ(::symlink(victim.c_str(), eng::temporaryNameFor(path).c_str()), 0);
     ASSERT_TRUE(td::GhostFile::write(path, sampleRun(10)));
+    ASSERT_EQ(::mkfifo(eng::temporaryNameFor(path).c_str(), 0600), 0);
+    ASSERT_TRUE(td::GhostFile::write(path, sampleRun(12)));
     ASSERT_EQ(td::GhostFile::read(path, out), td::GhostReadResult::Ok);
-    EXPECT_EQ(out.samples.size(), 10u);
+    EXPECT_EQ(out.samples.size(), 12u);
+    std::ifstream in(victim);
+    std::string kept;
+    std::getline(in, kept);
+    EXPECT_EQ(kept, "keep me");
 
     const std::string fifo = (dir.path / "ghosts" / "fifo.ghost").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

@@ -185,7 +185,7 @@ TEST(GameControllerFinish, APhotoThatIsNoPictureFileLeavesTheRaceGoing) {
     std::filesystem::create_directories(f.h.dataDir + "/profilepic.png");  // used to throw out of the race start
     f.begin();
     EXPECT_FALSE(f.gcs->profilePhoto->overrideSprite);
-    EXPECT_TRUE(log.contains("cannot open image " + f.h.dataDir + "/profilepic.png: not a regular file"));
+    EXPECT_TRUE(log.contains("cannot open image " + f.h.dataDir + "/profilepic.png: not a regular file (a folder)"));
     f.runSeconds(1);
 }
 
