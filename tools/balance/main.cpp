@@ -5,6 +5,8 @@
 //   balance [--levels 0,1,...] [--trucks 0,39] [--upgrades 0.1,0.5,1]
 //           [--drivers autopilot,careful,median] [--seeds N] [--workers N]
 //           [--out DIR] [--content DIR] [--report-only]
+//           [--shard K/N] [--merge DIR]
+//           [--slurm --shards N [--cpus-per-task C] [--time-limit MIN] [--partition P] [--dry-run] [--resume]]
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,11 +18,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "tools/balance/BalanceCluster.h"
 #include "tools/balance/BalanceRace.h"
 #include "tools/balance/BalanceReport.h"
 
@@ -39,6 +43,11 @@ struct Options {
     std::string content = TRUCKDUEL_CONTENT_DIR;
     bool reportOnly = false;
     bool trace = false;               // one race (the first job) traced on the terminal
+    bool shardGiven = false;          // --shard: run one slice of the matrix into its own file
+    balance::Shard shard;
+    std::string merge;                // --merge DIR: join DIR/shards into DIR/races.csv
+    bool slurm = false;               // --slurm: submit the matrix as a Slurm job array
+    balance::SlurmPlan plan;
 };
 
 template <class T>
@@ -64,12 +73,20 @@ bool parseList(const char* s, std::vector<T>& out) {
     return !out.empty();
 }
 
+bool plainPath(const std::string& s) { return s.find_first_of("'\"\n\\`$") == std::string::npos; }
+
 int usage() {
     std::fprintf(stderr,
                  "usage: balance [--levels L,..] [--trucks T,..] [--upgrades U,..] [--drivers D,..] [--seeds N]\n"
                  "               [--workers N] [--out DIR] [--content DIR] [--report-only] [--trace]\n"
+                 "               [--shard K/N] [--merge DIR]\n"
+                 "               [--slurm [--shards N] [--cpus-per-task C] [--time-limit MIN] [--partition P]\n"
+                 "                        [--dry-run] [--resume]]\n"
                  "  drivers: autopilot, careful, median; defaults from content/balance.json\n"
-                 "  --trace: run only the first race and print its progress, speed and fuel\n");
+                 "  --trace: run only the first race and print its progress, speed and fuel\n"
+                 "  --shard K/N: run every N-th race from the K-th (0 <= K < N) into OUT/shards/\n"
+                 "  --merge DIR: join DIR/shards/ into DIR/races.csv and draw the report\n"
+                 "  --slurm: submit the shards as a Slurm job array and the merge after it (OUT is shared)\n");
     return 2;
 }
 
@@ -80,6 +97,9 @@ bool parseOptions(int argc, char** argv, Options& o) {
         bool ok = v != nullptr;
         if (a == "--report-only") { o.reportOnly = true; continue; }
         if (a == "--trace") { o.trace = true; continue; }
+        if (a == "--slurm") { o.slurm = true; continue; }
+        if (a == "--dry-run") { o.plan.dryRun = true; continue; }
+        if (a == "--resume") { o.plan.resume = true; continue; }
         if (!ok) return false;
         ++i;
         if (a == "--levels") ok = parseList(v, o.levels);
@@ -88,6 +108,12 @@ bool parseOptions(int argc, char** argv, Options& o) {
         else if (a == "--seeds") ok = (o.seeds = std::atoi(v)) > 0;
         else if (a == "--workers") ok = (o.workers = std::atoi(v)) > 0;
         else if (a == "--out") o.out = v;
+        else if (a == "--shard") ok = o.shardGiven = balance::parseShard(v, o.shard);
+        else if (a == "--merge") o.merge = v;
+        else if (a == "--shards") ok = (o.plan.shards = std::atoi(v)) > 0;
+        else if (a == "--cpus-per-task") ok = (o.plan.cpusPerTask = std::atoi(v)) > 0;
+        else if (a == "--time-limit") ok = (o.plan.timeLimitMinutes = std::atoi(v)) > 0;
+        else if (a == "--partition") o.plan.partition = v;
         else if (a == "--content") o.content = v;
         else if (a == "--drivers") {
             o.drivers.clear();
@@ -103,8 +129,9 @@ bool parseOptions(int argc, char** argv, Options& o) {
         } else ok = false;
         if (!ok) return false;
     }
-    // The folder's name goes into the plot script: keep it to plain path characters.
-    return o.out.find_first_of("'\"\n\\`$") == std::string::npos;
+    if (!o.merge.empty()) o.out = o.merge;
+    // The folder's name goes into the plot script and the job scripts: keep it to plain path characters.
+    return plainPath(o.out) && plainPath(o.content) && plainPath(o.plan.partition);
 }
 
 std::vector<balance::RaceJob> makeJobs(const Options& o, const GameContent& c) {
@@ -143,6 +170,114 @@ void progress(size_t done, size_t total, double seconds) {
     _exit(0);
 }
 
+// Runs `jobs` in `workers` processes, appending each row to `csv` as it
+// arrives. False when Ctrl-C (or a scheduler's SIGTERM) stopped the run.
+bool runJobs(const GameContent& content, const std::vector<balance::RaceJob>& jobs, size_t workers, std::ofstream& csv) {
+    const size_t n = std::min(jobs.size(), workers);
+    int pipeFd[2];
+    if (pipe(pipeFd) != 0) return false;
+    std::vector<pid_t> pids;
+    for (size_t k = 0; k < n; ++k) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(pipeFd[0]);
+            worker(content, jobs, k, n, pipeFd[1]);
+        }
+        if (pid > 0) pids.push_back(pid);
+    }
+    close(pipeFd[1]);
+    struct sigaction sa{};
+    sa.sa_handler = onInterrupt;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    const auto t0 = std::chrono::steady_clock::now();
+    size_t done = 0;
+    std::string pending;
+    char buf[4096];
+    while (true) {
+        pollfd p{pipeFd[0], POLLIN, 0};
+        if (gInterrupted) break;
+        if (poll(&p, 1, 200) <= 0) continue;
+        const ssize_t got = read(pipeFd[0], buf, sizeof buf);
+        if (got <= 0) break;  // every worker has finished
+        pending.append(buf, static_cast<size_t>(got));
+        for (size_t nl; (nl = pending.find('\n')) != std::string::npos;) {
+            csv << pending.substr(0, nl + 1) << std::flush;  // each row is on disk as soon as it arrives
+            pending.erase(0, nl + 1);
+            ++done;
+        }
+        progress(done, jobs.size(), std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    close(pipeFd[0]);
+    if (gInterrupted)
+        for (pid_t pid : pids) kill(pid, SIGTERM);
+    for (pid_t pid : pids) waitpid(pid, nullptr, 0);
+    if (isatty(STDERR_FILENO)) std::fprintf(stderr, "\n");
+    return !gInterrupted;
+}
+
+// The matrix as options, so every array task and the merge see the same one.
+std::vector<std::string> matrixArgs(const Options& o) {
+    auto join = [](const auto& items, auto text) {
+        std::string s;
+        for (const auto& i : items) {
+            if (!s.empty()) s += ',';
+            s += text(i);
+        }
+        return s;
+    };
+    auto num = [](float u) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%g", static_cast<double>(u));
+        return std::string(b);
+    };
+    return {"--levels", join(o.levels, [](int i) { return std::to_string(i); }),
+            "--trucks", join(o.trucks, [](int i) { return std::to_string(i); }),
+            "--upgrades", join(o.upgrades, num),
+            "--drivers", join(o.drivers, [](balance::Driver d) { return std::string(balance::toString(d)); }),
+            "--seeds", std::to_string(o.seeds)};
+}
+
+std::string absolute(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.lexically_normal().string();
+}
+
+// One shard: its rows go to <out>/shards/shard-K-of-N.csv.partial (continued
+// where an earlier, stopped run of the same shard left off) and the file
+// takes its final name when the last race is in.
+int runShard(const Options& o, const GameContent& content, const std::vector<balance::RaceJob>& matrix,
+             size_t workers) {
+    std::filesystem::create_directories(o.out + "/shards");
+    const std::string partial = balance::shardFile(o.out, o.shard, false);
+    const std::vector<balance::CsvLine> kept = balance::readCsvLines(partial);
+    std::set<std::string> done;
+    for (const balance::CsvLine& l : kept) done.insert(balance::jobKey(l.job));
+    std::vector<balance::RaceJob> jobs;
+    for (const balance::RaceJob& j : balance::shardJobs(matrix, o.shard))
+        if (!done.count(balance::jobKey(j))) jobs.push_back(j);
+    std::ofstream csv(partial, std::ios::trunc);  // the kept rows again, without a line a crash cut short
+    csv << balance::RaceRow::csvHeader() << '\n';
+    for (const balance::CsvLine& l : kept) csv << l.line << '\n';
+    csv << std::flush;
+    std::fprintf(stderr, "balance: shard %d/%d: %zu races to run, %zu kept from an earlier run\n", o.shard.index,
+                 o.shard.count, jobs.size(), kept.size());
+    if (!jobs.empty() && !runJobs(content, jobs, workers, csv)) {
+        std::fprintf(stderr, "balance: interrupted; the rows so far are kept in %s\n", partial.c_str());
+        return 130;
+    }
+    csv.close();
+    std::string error;
+    const std::vector<balance::CsvLine> lines = balance::readCsvLines(partial);
+    if (!csv || !balance::writeInMatrixOrder(matrix, lines, balance::shardFile(o.out, o.shard, true), error)) {
+        std::fprintf(stderr, "balance: shard %d/%d: %s\n", o.shard.index, o.shard.count, error.c_str());
+        return 1;
+    }
+    std::filesystem::remove(partial);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,64 +296,47 @@ int main(int argc, char** argv) {
     for (int t : o.trucks) if (t < 0 || t >= content.trucks.count()) return usage();
     std::filesystem::create_directories(o.out);
     const std::string csvPath = o.out + "/races.csv";
+    const std::vector<balance::RaceJob> matrix = makeJobs(o, content);
+    const size_t workers = o.workers > 0 ? o.workers : std::max(1u, std::thread::hardware_concurrency());
 
     if (o.trace) {
         eng::Log::setQuiet(true);
-        const balance::RaceRow row = balance::runRace(content, makeJobs(o, content).front(), content.balance.raceSeconds, true);
+        const balance::RaceRow row = balance::runRace(content, matrix.front(), content.balance.raceSeconds, true);
         std::printf("%s\n%s\n", balance::RaceRow::csvHeader().c_str(), row.csv().c_str());
         return 0;
     }
-    if (!o.reportOnly) {
-        const std::vector<balance::RaceJob> jobs = makeJobs(o, content);
-        const size_t n = std::min<size_t>(jobs.size(), o.workers > 0 ? o.workers : std::max(1u, std::thread::hardware_concurrency()));
+    if (o.slurm) {
+        o.plan.binary = absolute("/proc/self/exe");
+        std::error_code ec;
+        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (!ec) o.plan.binary = self.string();
+        o.plan.content = absolute(o.content);
+        o.plan.out = absolute(o.out);
+        o.plan.matrixArgs = matrixArgs(o);
+        return balance::submitSlurm(o.plan, matrix);
+    }
+    if (o.shardGiven) return runShard(o, content, matrix, workers);
+    int status = 0;
+    if (!o.merge.empty()) {
+        status = balance::mergeShards(matrix, o.merge);
+        if (status == 1) return 1;
+    } else if (!o.reportOnly) {
         std::ofstream csv(csvPath, std::ios::trunc);
         csv << balance::RaceRow::csvHeader() << '\n' << std::flush;
-        int pipeFd[2];
-        if (pipe(pipeFd) != 0) return 1;
-        std::vector<pid_t> pids;
-        for (size_t k = 0; k < n; ++k) {
-            const pid_t pid = fork();
-            if (pid == 0) {
-                close(pipeFd[0]);
-                worker(content, jobs, k, n, pipeFd[1]);
-            }
-            if (pid > 0) pids.push_back(pid);
-        }
-        close(pipeFd[1]);
-        struct sigaction sa{};
-        sa.sa_handler = onInterrupt;
-        sigaction(SIGINT, &sa, nullptr);
-        const auto t0 = std::chrono::steady_clock::now();
-        size_t done = 0;
-        std::string pending;
-        char buf[4096];
-        while (true) {
-            pollfd p{pipeFd[0], POLLIN, 0};
-            if (gInterrupted) break;
-            if (poll(&p, 1, 200) <= 0) continue;
-            const ssize_t got = read(pipeFd[0], buf, sizeof buf);
-            if (got <= 0) break;  // every worker has finished
-            pending.append(buf, static_cast<size_t>(got));
-            for (size_t nl; (nl = pending.find('\n')) != std::string::npos;) {
-                csv << pending.substr(0, nl + 1) << std::flush;  // each row is on disk as soon as it arrives
-                pending.erase(0, nl + 1);
-                ++done;
-            }
-            progress(done, jobs.size(),
-                     std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        }
-        if (gInterrupted)
-            for (pid_t pid : pids) kill(pid, SIGTERM);
-        for (pid_t pid : pids) waitpid(pid, nullptr, 0);
-        if (isatty(STDERR_FILENO)) std::fprintf(stderr, "\n");
-        if (gInterrupted) {
-            std::fprintf(stderr, "balance: interrupted; %zu rows kept in %s\n", done, csvPath.c_str());
+        if (!runJobs(content, matrix, workers, csv)) {
+            std::fprintf(stderr, "balance: interrupted; rows kept in %s\n", csvPath.c_str());
             return 130;
+        }
+        csv.close();
+        std::string error;  // in the matrix's order, as a merged run of shards gives them
+        if (!balance::writeInMatrixOrder(matrix, balance::readCsvLines(csvPath), csvPath, error)) {
+            std::fprintf(stderr, "balance: %s\n", error.c_str());
+            return 1;
         }
     }
 
     balance::ReportFiles files;
     if (!balance::writeReport(balance::readRows(csvPath), o.out, files)) return 1;
     std::printf("balance: %s\n", files.html.c_str());
-    return 0;
+    return status;
 }
