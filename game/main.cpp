@@ -20,6 +20,7 @@
 #include "game/state/GameLoader.h"
 #include "engine/script/ScriptDriver.h"
 #include "game/scenes/RacePresentationBuilder.h"
+#include "game/script/GameCommands.h"
 #include "game/state/GraphicsQuality.h"
 
 namespace {
@@ -70,25 +71,6 @@ bool resultShown() {
            (gcs->levelFailedUI && gcs->levelFailedUI->activeInHierarchy());
 }
 
-// Scripts set the run-wide switches the remote configuration would set:
-//   gameloader onlysornaads yes | gameloader popupclosetime 5
-bool setGameLoader(const eng::ScriptDriver::Args& args) {
-    if (args.size() != 2) return false;
-    const std::string& key = args[0];
-    const std::string& value = args[1];
-    if (key == "onlysornaads") GameLoader::onlysornaads = value;
-    else if (key == "loadingadenable") GameLoader::loadingadenable = value;
-    else if (key == "popupclosedelay") GameLoader::popupclosedelay = value;
-    else if (key == "popupclosetime") {
-        try {
-            GameLoader::popupclosetime = std::stoi(value);
-        } catch (...) {
-            return false;
-        }
-    } else return false;
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,7 +106,7 @@ int main(int argc, char** argv) {
         adService.setConsentService(std::make_unique<eng::TestConsentService>(world, adService, services.consent));
         if (auto* review = world.findSystem<eng::LocalReviewService>()) review->settings() = services.review;
         registerGameScenes(world, content);
-        if (auto* driver = world.findSystem<eng::ScriptDriver>()) driver->registerCommand("gameloader", setGameLoader);
+        if (auto* driver = world.findSystem<eng::ScriptDriver>()) td::registerGameCommands(*driver);
         td::startQuality(world, content.settings.quality, o.quality, o.headless);
         world.registerScene(eng::kSampleSceneIndex, "SampleScene", eng::buildSampleScene);
         if (o.autoplay) world.addSceneLoadedListener(addAutoPilot);

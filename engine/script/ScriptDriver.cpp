@@ -201,6 +201,20 @@ bool ScriptDriver::registerCommand(std::string name, Command fn) {
     return true;
 }
 
+bool ScriptDriver::registerReading(std::string name, Reading fn) {
+    if (name.empty() || !fn) {
+        Log::error(std::string(kOwnPrefix) + "refused to register the reading \"" + name + "\"");
+        return false;
+    }
+    for (auto& [n, f] : readings_)
+        if (n == name) {
+            f = std::move(fn);
+            return true;
+        }
+    readings_.emplace_back(std::move(name), std::move(fn));
+    return true;
+}
+
 // ---------------------------------------------------------------- the frame
 
 void ScriptDriver::frameBegin(World& world) {
@@ -319,6 +333,7 @@ bool ScriptDriver::runAction(World& world, const ScriptStep& s, std::string& pro
     const std::string& v = s.verb;
     if (v == "click" || v == "press" || v == "release") return runButton(world, s, problem);
     if (v == "type") return runType(world, s, problem);
+    if (v == "slider") return runSlider(world, s, problem);
     if (v == "key") return runKey(world, s, problem);
     if (v == "axis") return runAxis(world, s, problem);
     if (v == "pref") return runPref(world, s, problem);
@@ -347,15 +362,19 @@ bool ScriptDriver::runAd(World& world, const ScriptStep& s, std::string& problem
     return ads->pressAd(&problem);
 }
 
+// A widget under a shown modal canvas (a full-screen ad, a consent card)
+// takes no new press: true, with the problem, when `obj` is covered.
+bool ScriptDriver::covered(World& world, const GameObject& obj, const std::string& path, std::string& problem) {
+    auto* ui = world.findSystem<UiSystem>();
+    if (!ui || !ui->coveredByModal(obj)) return false;
+    problem = quote(path) + " is covered by a full-screen ad";
+    return true;
+}
+
 bool ScriptDriver::runButton(World& world, const ScriptStep& s, std::string& problem) {
     GameObject* obj = findObject(world, s.args[0]);
-    if (obj) {
-        auto* ui = world.findSystem<UiSystem>();
-        if (ui && ui->coveredByModal(*obj)) {
-            problem = quote(s.args[0]) + " is covered by a full-screen ad";
-            return false;
-        }
-    }
+    // A finger that held a button before the ad came up can always let go.
+    if (obj && s.verb != "release" && covered(world, *obj, s.args[0], problem)) return false;
     if (!obj) {
         problem = "no object " + quote(s.args[0]);
         return false;
@@ -373,6 +392,31 @@ bool ScriptDriver::runButton(World& world, const ScriptStep& s, std::string& pro
         problem = s.verb == "release" ? "the script does not hold it"
                                       : "it takes no input (inactive, disabled or not interactable)";
     return ok;
+}
+
+// Moves a slider as a drag would: its value changes and its listeners run.
+bool ScriptDriver::runSlider(World& world, const ScriptStep& s, std::string& problem) {
+    GameObject* obj = findObject(world, s.args[0]);
+    Slider* slider = obj ? obj->getComponent<Slider>() : nullptr;
+    if (obj && !slider) slider = obj->getComponentInChildren<Slider>(true);
+    if (!slider) {
+        problem = obj ? "no Slider on " + quote(s.args[0]) : "no object " + quote(s.args[0]);
+        return false;
+    }
+    if (covered(world, slider->gameObject(), s.args[0], problem)) return false;
+    if (!slider->acceptsInput()) {
+        problem = "it takes no input (inactive, disabled or not interactable)";
+        return false;
+    }
+    const double v = numberArg(s.args[1]);
+    const float lo = std::min(slider->minValue, slider->maxValue);
+    const float hi = std::max(slider->minValue, slider->maxValue);
+    if (v < lo || v > hi) {
+        problem = formatNumber(v) + " is outside the slider's range " + formatNumber(lo) + " to " + formatNumber(hi);
+        return false;
+    }
+    slider->setValue(static_cast<float>(v));
+    return true;
 }
 
 bool ScriptDriver::runType(World& world, const ScriptStep& s, std::string& problem) {
@@ -484,7 +528,28 @@ bool ScriptDriver::check(World& world, const ScriptStep& s, std::string* found) 
         if (found) *found = "scene " + std::to_string(world.activeSceneIndex()) + " " + quote(world.activeSceneName());
         return ok;
     }
+    if (kind == "reading") return checkReading(world, s, found);
     return checkObject(world, s, found);
+}
+
+// "expect reading NAME PATH VALUE [TOLERANCE]": a value the game reads off an object.
+bool ScriptDriver::checkReading(World& world, const ScriptStep& s, std::string* found) const {
+    const Reading* reading = nullptr;
+    for (const auto& [n, f] : readings_)
+        if (n == s.args[1]) reading = &f;
+    GameObject* obj = findObject(world, s.args[2]);
+    std::string problem;
+    double value = 0;
+    if (!reading) problem = "no reading " + quote(s.args[1]) + " in this game";
+    else if (!obj) problem = "no object " + quote(s.args[2]);
+    else if (!(*reading)(*obj, value, problem) && problem.empty()) problem = "no reading there";
+    if (!problem.empty()) {
+        if (found) *found = problem;
+        return false;
+    }
+    const double tol = s.args.size() > 4 ? numberArg(s.args[4]) : kDefaultReadingTolerance;
+    if (found) *found = s.args[1] + " " + formatNumber(value);
+    return std::fabs(value - numberArg(s.args[3])) <= tol;
 }
 
 bool ScriptDriver::checkPref(World& world, const ScriptStep& s, std::string* found) const {

@@ -22,6 +22,7 @@
 //   click PATH                 Button::click(): the button's click listeners
 //   press PATH / release PATH  hold / let go a Button as the script's finger
 //   type PATH "TEXT"           an InputField's text becomes TEXT, then the edit ends
+//   slider PATH VALUE          the Slider on PATH (or below) moves to VALUE, as a drag would
 //   key down KEY / key up KEY  hold / let go a key ("Right", "Space", "A", "PageUp"...)
 //   key tap KEY                down and up within one frame
 //   axis NAME VALUE            forces an axis (quote names with blanks: "Mouse X")
@@ -32,6 +33,10 @@
 //   quit                       ends the run once no expectation is pending
 //   ad close | ad skip | ad tap presses the shown test ad's close or skip button, or taps
 //                              the ad (fails when no ad shows or that button is not up)
+// While a full-screen ad (or another modal card) is up, widgets under it
+// take no click, press or slider move; the ad's own widgets do, a release
+// of a button held from before always does, and every other statement
+// (keys, prefs, game commands, expectations) runs as usual.
 //   VERB ARGS...               any command the game registered
 // Expectations (a failure logs what was expected and what was found):
 //   expect log "TEXT"          a log line containing TEXT was written since the driver was made
@@ -42,6 +47,8 @@
 //   expect fill PATH X [TOLERANCE=0.01]            a Slider's value on PATH, else an Image's fillAmount
 //   expect value PATH X [TOLERANCE=0.01]           the value of the Slider on PATH or below
 //   expect scene NAME|INDEX    the active scene
+//   expect reading NAME PATH X [TOLERANCE=0]       a value the game reads off the object
+//                              (registerReading; the game's: rpm, smoke)
 // Any expectation may end with "within SECONDS": it is checked every frame
 // until it holds, and fails when SECONDS of unscaled time pass first.
 //
@@ -102,6 +109,14 @@ public:
     // empty name or a built-in verb; a second registration replaces the first.
     bool registerCommand(std::string name, Command fn);
 
+    // A value the game reads off an object for "expect reading NAME PATH
+    // VALUE [TOLERANCE]" (e.g. a truck's engine rpm). False, with `problem`,
+    // when the object has no such value.
+    using Reading = std::function<bool(GameObject& obj, double& value, std::string& problem)>;
+    static constexpr double kDefaultReadingTolerance = 0;  // readings compare exactly unless told
+    // Refused (false, logged) for an empty name; a second registration replaces the first.
+    bool registerReading(std::string name, Reading fn);
+
     bool failed() const { return failed_; }
     // 0 when the script completed without a failure, 1 otherwise.
     int exitCode() const { return failed_ || !complete_ ? 1 : 0; }
@@ -136,12 +151,15 @@ private:
     bool runButton(World& world, const ScriptStep& s, std::string& problem);
     bool runAd(World& world, const ScriptStep& s, std::string& problem);
     bool runType(World& world, const ScriptStep& s, std::string& problem);
+    bool runSlider(World& world, const ScriptStep& s, std::string& problem);
+    static bool covered(World& world, const GameObject& obj, const std::string& path, std::string& problem);
     void runScreenshot(World& world, const ScriptStep& s);
     bool runCommand(const ScriptStep& s, std::string& problem);
     // Evaluates an expectation now; `found` (when given) says what was there.
     bool check(World& world, const ScriptStep& s, std::string* found) const;
     bool checkPref(World& world, const ScriptStep& s, std::string* found) const;
     bool checkObject(World& world, const ScriptStep& s, std::string* found) const;
+    bool checkReading(World& world, const ScriptStep& s, std::string* found) const;
     void pollPending(World& world, double t);
     void scanLog();
     void fail(const ScriptStep& s, std::string_view message);
@@ -153,6 +171,7 @@ private:
     std::vector<bool> done_;
     std::vector<ScriptError> parseErrors_;
     std::vector<std::pair<std::string, Command>> commands_;
+    std::vector<std::pair<std::string, Reading>> readings_;
     std::vector<Pending> pending_;
     std::unique_ptr<LogCapture> capture_;
     std::vector<std::string> logTexts_;  // every text an "expect log" asks for

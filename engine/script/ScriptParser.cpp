@@ -12,7 +12,8 @@ namespace eng {
 namespace {
 
 constexpr std::string_view kBuiltins[] = {"click", "press", "release", "type", "key", "axis", "pref",
-                                          "screenshot", "log", "quit", "expect", "at", "frame", "within", "ad"};
+                                          "screenshot", "log", "quit", "expect", "at", "frame", "within", "ad",
+                                          "slider"};
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
@@ -300,6 +301,7 @@ bool ScriptParser::checkArgs(const ScriptStep& s, std::string& problem) {
     }
     if (v == "click" || v == "press" || v == "release") return needArgs(s, 1, 1, "an object name or path", problem);
     if (v == "type") return needArgs(s, 2, 2, "PATH \"TEXT\"", problem);
+    if (v == "slider") return needArgs(s, 2, 2, "PATH VALUE", problem) && needNumber(s.args[1], "the slider value", problem);
     if (v == "screenshot") return needArgs(s, 1, 1, "a file path", problem);
     if (v == "log") return needArgs(s, 1, 1, "one (quoted) text", problem);
     if (v == "quit") return needArgs(s, 0, 0, "nothing", problem);
@@ -334,7 +336,7 @@ bool ScriptParser::checkArgs(const ScriptStep& s, std::string& problem) {
 
 bool ScriptParser::checkExpect(const ScriptStep& s, std::string& problem) {
     if (s.args.empty()) {
-        problem = "'expect' needs: log|pref|active|inactive|text|fill|value|scene ...";
+        problem = "'expect' needs: log|pref|active|inactive|text|fill|value|scene|reading ...";
         return false;
     }
     const std::string& kind = s.args[0];
@@ -349,6 +351,11 @@ bool ScriptParser::checkExpect(const ScriptStep& s, std::string& problem) {
     if (kind == "text") return count(2, 2, "PATH \"TEXT\"");
     if (kind == "scene") return count(1, 1, "a scene name or build index");
     if (kind == "pref") return checkPrefArgs(s.args, 1, true, problem);
+    if (kind == "reading") {
+        if (!count(3, 4, "NAME PATH VALUE [TOLERANCE]")) return false;
+        if (!needNumber(s.args[3], "the reading", problem)) return false;
+        return n < 4 || needNumber(s.args[4], "the tolerance", problem);
+    }
     if (kind == "fill" || kind == "value") {
         if (!count(2, 3, "PATH VALUE [TOLERANCE]")) return false;
         if (!needNumber(s.args[2], kind == "fill" ? "the fill" : "the value", problem)) return false;

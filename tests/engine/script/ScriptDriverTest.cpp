@@ -384,3 +384,108 @@ at 50 click Accel
     for (int i = 0; i < 50; ++i) g.driver.frameBegin(g.world);
     EXPECT_EQ(scope.allocations(), 0);
 }
+
+// "slider PATH VALUE" moves a slider as a drag would; values outside its
+// range, display-only sliders and objects without one fail the run.
+TEST(ScriptDriver, SliderMovesAsADragWould) {
+    ScriptTestWorld g;
+    auto& volume = RectTransform::create(g.hud, "Volume").gameObject().addComponent<Slider>();
+    std::vector<float> heard;
+    volume.onValueChanged.push_back([&](float v) { heard.push_back(v); });
+    g.world.flushPending();
+    g.run("at 0 slider HUD/Volume 0.3\nat 0.5 expect value Volume 0.3");
+    EXPECT_EQ(g.driver.exitCode(), 0);
+    EXPECT_EQ(heard, (std::vector<float>{0.3f}));
+    struct Case {
+        const char* statement;
+        const char* why;
+    } cases[] = {
+        {"slider Volume 1.5", "1.5 is outside the slider's range 0 to 1"},
+        {"slider Progress 50", "takes no input"},  // a display-only bar
+        {"slider Speed 1", "no Slider on \"Speed\""},
+        {"slider Nowhere 1", "no object \"Nowhere\""},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        ScriptTestWorld w;
+        auto& untouched = RectTransform::create(w.hud, "Volume").gameObject().addComponent<Slider>();
+        w.world.flushPending();
+        w.run(std::string("at 0 ") + c.statement);
+        EXPECT_EQ(w.driver.exitCode(), 1) << c.statement;
+        EXPECT_TRUE(loggedError(log, c.why)) << c.statement;
+        EXPECT_FLOAT_EQ(untouched.value(), 0) << c.statement;
+    }
+    LogCapture log;
+    ScriptTestWorld w;
+    w.run("at 0 slider Volume loud");
+    EXPECT_TRUE(loggedError(log, "the slider value must be a number, found 'loud'"));
+}
+
+// Under a modal canvas (a full-screen ad) the widgets below take no click,
+// press or slider move, while the canvas's own widgets do, a finger held
+// from before can let go, and the game's verbs and expectations run.
+TEST(ScriptDriver, UnderAModalCanvasOnlyItsWidgetsAndAReleaseTakeInput) {
+    ScriptTestWorld g;
+    auto& volume = RectTransform::create(g.hud, "Volume").gameObject().addComponent<Slider>();
+    int adClicks = 0, verbs = 0;
+    g.driver.registerCommand("cover", [&](const ScriptDriver::Args&) {
+        Canvas& ad = Canvas::create(g.world, "Ad", 1000);
+        ad.modal = true;
+        auto& close = RectTransform::create(ad.gameObject(), "Close", {}, {80, 80});
+        close.gameObject().addComponent<Image>();
+        close.gameObject().addComponent<Button>().addOnClick([&] { ++adClicks; });
+        return true;
+    });
+    g.driver.registerCommand("verb", [&](const ScriptDriver::Args&) { return ++verbs, true; });
+    LogCapture log;
+    g.run("at 0 press Accel | cover\n"
+          "at 1 click Accel\n"
+          "at 1 slider Volume 0.5\n"
+          "at 1 click Ad/Close | release Accel | verb\n"
+          "at 1 expect text Speed \"12\"");
+    EXPECT_EQ(g.driver.actionsFailed(), 2);
+    EXPECT_TRUE(loggedError(log, "line 2: click Accel failed: \"Accel\" is covered by a full-screen ad"));
+    EXPECT_TRUE(loggedError(log, "line 3: slider Volume 0.5 failed: \"Volume\" is covered by a full-screen ad"));
+    EXPECT_EQ(adClicks, 1);
+    EXPECT_EQ(g.releases, 1);
+    EXPECT_FALSE(g.accel.isPressed());
+    EXPECT_EQ(g.clicks, 0);
+    EXPECT_EQ(verbs, 1);
+    EXPECT_EQ(g.driver.expectationsPassed(), 1);
+    EXPECT_FLOAT_EQ(volume.value(), 0);
+}
+
+// "expect reading NAME PATH VALUE [TOLERANCE]" compares a value the game
+// registered a reading for.
+TEST(ScriptDriver, ReadingsTheGameRegisteredCanBeExpected) {
+    ScriptTestWorld g;
+    EXPECT_FALSE(g.driver.registerReading("", [](GameObject&, double&, std::string&) { return true; }));
+    auto letters = [](GameObject& obj, double& v, std::string& problem) {
+        if (obj.name() == "Fuel") {
+            problem = "fuel has no letters";
+            return false;
+        }
+        v = static_cast<double>(obj.name().size());
+        return true;
+    };
+    g.driver.registerReading("letters", letters);
+    g.run("at 0 expect reading letters HUD/Speed 5\nexpect reading letters Accel 4.5 0.5");
+    EXPECT_EQ(g.driver.exitCode(), 0);
+    struct Case {
+        const char* statement;
+        const char* found;
+    } cases[] = {
+        {"expect reading letters Speed 4", "found letters 5"},
+        {"expect reading letters Fuel 1", "found fuel has no letters"},
+        {"expect reading colour Speed 1", "found no reading \"colour\" in this game"},
+        {"expect reading letters Nowhere 1", "found no object \"Nowhere\""},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        ScriptTestWorld w;
+        w.driver.registerReading("letters", letters);
+        w.run(std::string("at 0 ") + c.statement);
+        EXPECT_EQ(w.driver.exitCode(), 1) << c.statement;
+        EXPECT_TRUE(loggedError(log, c.found)) << c.statement;
+    }
+}
