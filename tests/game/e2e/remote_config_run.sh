@@ -11,7 +11,7 @@ printf '{"loadingadenable": "yes", "displaylockedtruck": "yes", "sornaadsonly": 
 "${emu[@]}" "$server" --file "$work/config.json" --seconds 120 > "$work/server.out" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
-for _ in $(seq 100); do grep -q "serving" "$work/server.out" && break; sleep 0.05; done
+for _ in $(seq 600); do grep -q "serving" "$work/server.out" && break; sleep 0.05; done
 url=$(sed -n 's/.* at \(http[^ ]*\)$/\1/p' "$work/server.out")
 [ -n "$url" ] || { echo "config server did not start"; cat "$work/server.out"; exit 1; }
 "${emu[@]}" "$game" --headless --net live --deploy "remoteConfigUrl=$url" --script "$script" --seed 5 \
