@@ -71,10 +71,22 @@ bool resultShown() {
            (gcs->levelFailedUI && gcs->levelFailedUI->activeInHierarchy());
 }
 
+// The --ads, --services and --deploy lists are checked before anything
+// starts, like every other option: a part that is not understood stops the run.
+void checkOverrides(eng::AppOptions& o) {
+    if (std::string bad = eng::TestAdSettings::firstRefusedOverride(o.ads); !bad.empty())
+        o.errors.push_back("--ads " + bad + ": not a test-ad setting with a valid value");
+    if (std::string bad = td::ServiceSettings::firstRefusedOverride(o.services); !bad.empty())
+        o.errors.push_back("--services " + bad + ": not a consent or review setting with a valid value");
+    if (std::string bad = td::DeploymentSettings::firstRefusedOverride(o.deploy); !bad.empty())
+        o.errors.push_back("--deploy " + bad);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     eng::AppOptions options = eng::AppOptions::parse(argc, argv);
+    checkOverrides(options);
     eng::GameDescription game;
     game.title = "truckduel";
     game.identifier = "com.truckduel.game";

@@ -188,6 +188,20 @@ bool TestAdSettings::setGameUnderAd(const std::string& value) {
     return true;
 }
 
+std::string TestAdSettings::firstRefusedOverride(const std::string& overrides) {
+    TestAdSettings probe;
+    std::stringstream in(overrides);
+    std::string entry;
+    while (std::getline(in, entry, ','))
+        if (!entry.empty() && !probe.setEntry(entry)) return entry;
+    return {};
+}
+
+bool TestAdSettings::setEntry(const std::string& entry) {
+    size_t eq = entry.find('=');
+    return eq != std::string::npos && set(entry.substr(0, eq), entry.substr(eq + 1));
+}
+
 bool TestAdSettings::set(const std::string& key, const std::string& value) {
     if (key == "gameUnderAd") return setGameUnderAd(value);
     size_t first = key.find('.');
@@ -211,8 +225,7 @@ bool TestAdSettings::applyOverrides(const std::string& overrides) {
     std::string entry;
     while (std::getline(in, entry, ',')) {
         if (entry.empty()) continue;
-        size_t eq = entry.find('=');
-        if (eq == std::string::npos || !set(entry.substr(0, eq), entry.substr(eq + 1))) {
+        if (!setEntry(entry)) {
             Log::error("--ads: '" + entry + "' is not a valid test-ad setting; ignored");
             ok = false;
             continue;

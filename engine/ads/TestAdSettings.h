@@ -71,9 +71,13 @@ struct TestAdSettings {
     // Applies "key=value,key=value"; bad entries are logged and skipped.
     // Returns false when any entry was refused.
     bool applyOverrides(const std::string& overrides);
+    // The first entry of such a list that would be refused, or "" when every
+    // entry is valid (the command line checks --ads with it before a run).
+    static std::string firstRefusedOverride(const std::string& overrides);
     bool set(const std::string& key, const std::string& value);
     // "hold" or "run"; false for anything else.
     bool setGameUnderAd(const std::string& value);
+    bool setEntry(const std::string& keyEqualsValue);
 };
 
 }  // namespace eng

@@ -87,6 +87,13 @@ bool addSystems(World& world, AppOptions& o, const GameDescription& g, const std
             window = &world.addSystem(std::move(w));
         }
         if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (display && !window) {
+            // A player who has a display asked for a window: a demo they cannot
+            // see would only hide the failure.
+            std::cerr << "truckduel: no " << o.width << "x" << o.height
+                      << " window could be opened on this display (the log says why)\n";
+            return false;
+        }
         if (!window) {
             w.reset();
             Log::info("no display available; running a headless demo race instead");
@@ -145,8 +152,7 @@ int runApp(AppOptions o, const GameDescription& game) {
         return 0;
     }
     if (!o.errors.empty()) {
-        for (auto& e : o.errors) std::cerr << "truckduel: " << e << "\n";
-        std::cerr << AppOptions::usage();
+        std::cerr << o.errorLine() << "\n";
         return 2;
     }
     if (!o.script.empty()) {
@@ -173,7 +179,10 @@ int runApp(AppOptions o, const GameDescription& game) {
         world.setPrefs(&prefs);
         world.setApp(&app);
         if (o.seed) world.random().seed(*o.seed);
-        if (!addSystems(world, o, game, dataDir)) return 1;
+        if (!addSystems(world, o, game, dataDir)) {
+            Log::closeFile();
+            return 1;
+        }
         if (o.demo) {
             o.autoplay = true;
             o.scene = game.demoScene;

@@ -1,6 +1,12 @@
 #include "engine/core/Log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+
+#include "engine/core/RegularFile.h"
 
 namespace eng {
 
@@ -10,13 +16,30 @@ std::string gPath;
 uint64_t gFileBytes = 0;
 uint64_t gMaxFileBytes = Log::kDefaultMaxFileBytes;
 bool gQuiet = false;
+// Taken when the program's statics are set up, just before main: the log
+// file's lines start with the seconds since then.
+const std::chrono::steady_clock::time_point gStart = std::chrono::steady_clock::now();
+
+// Appends to `path` when it is a regular file (or can be made one); a FIFO,
+// a device or a folder in its place is refused instead of blocking the game.
+FILE* openForAppending(const std::string& path, std::string& problem) {
+    int fd = openRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, problem);
+    if (fd < 0) return nullptr;
+    FILE* f = ::fdopen(fd, "a");
+    if (!f) {
+        problem = "cannot be written";
+        ::close(fd);
+    }
+    return f;
+}
 
 // Keeps one previous file: <path>.1.
 void rotate() {
     std::fclose(gFile);
     gFile = nullptr;
     std::rename(gPath.c_str(), (gPath + ".1").c_str());
-    gFile = std::fopen(gPath.c_str(), "a");
+    std::string problem;
+    gFile = openForAppending(gPath, problem);
     gFileBytes = 0;
 }
 LogCapture* gCapture = nullptr;
@@ -31,7 +54,8 @@ void Log::write(LogLevel level, std::string_view text) {
         std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
     }
     if (gFile) {
-        int n = std::fprintf(gFile, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - gStart).count();
+        int n = std::fprintf(gFile, "[%9.3f] %s%.*s\n", seconds, prefix, static_cast<int>(text.size()), text.data());
         std::fflush(gFile);
         gFileBytes += n > 0 ? uint64_t(n) : 0;
         if (gFileBytes >= gMaxFileBytes) rotate();
@@ -42,9 +66,10 @@ void Log::write(LogLevel level, std::string_view text) {
 bool Log::openFile(const std::string& path, uint64_t maxFileBytes) {
     closeFile();
     if (path.empty()) return true;
-    gFile = std::fopen(path.c_str(), "a");
+    std::string problem;
+    gFile = openForAppending(path, problem);
     if (!gFile) {
-        error("cannot open log file " + path);
+        error("cannot open log file " + path + ": " + problem + "; the log goes to the terminal only");
         return false;
     }
     gPath = path;

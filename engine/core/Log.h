@@ -25,7 +25,10 @@ public:
     static constexpr uint64_t kDefaultMaxFileBytes = uint64_t{4} << 20;  // 4 MiB
 
     // Opens (appends to) a log file; an empty path closes it. Returns false when
-    // the file cannot be opened (the log then keeps writing to stderr only).
+    // the file cannot be opened or is not a regular file (a FIFO, a device, a
+    // folder: refused at once, never waited on); the log then keeps writing to
+    // stderr only. Each line in the file starts with the seconds since the
+    // program started, "[   12.345] "; stderr gets the bare lines.
     // Once the file reaches maxFileBytes it is renamed to <path>.1 (replacing
     // the previous one) and a fresh file is started, so the log never takes
     // more than about twice the cap.

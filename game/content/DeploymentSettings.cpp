@@ -61,19 +61,34 @@ bool DeploymentSettings::set(const std::string& key, const std::string& value) {
     return found;
 }
 
+namespace {
+
+// Why one "key=value" override cannot be applied, or "" when it can.
+std::string refusal(DeploymentSettings& d, const std::string& o) {
+    auto eq = o.find('=');
+    if (eq == std::string::npos || eq == 0) return "expected key=value";
+    if (!d.set(o.substr(0, eq), o.substr(eq + 1))) return "no such deployment setting";
+    return {};
+}
+
+}  // namespace
+
 bool DeploymentSettings::applyOverrides(const std::vector<std::string>& overrides) {
     bool ok = true;
     for (const std::string& o : overrides) {
-        auto eq = o.find('=');
-        if (eq == std::string::npos || eq == 0) {
-            eng::Log::error("--deploy " + o + ": expected key=value; ignored");
-            ok = false;
-        } else if (!set(o.substr(0, eq), o.substr(eq + 1))) {
-            eng::Log::error("--deploy " + o + ": no such deployment setting; ignored");
+        if (std::string why = refusal(*this, o); !why.empty()) {
+            eng::Log::error("--deploy " + o + ": " + why + "; ignored");
             ok = false;
         }
     }
     return ok;
+}
+
+std::string DeploymentSettings::firstRefusedOverride(const std::vector<std::string>& overrides) {
+    DeploymentSettings probe;
+    for (const std::string& o : overrides)
+        if (std::string why = refusal(probe, o); !why.empty()) return o + ": " + why;
+    return {};
 }
 
 }  // namespace td

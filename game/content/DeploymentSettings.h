@@ -37,6 +37,9 @@ struct DeploymentSettings {
     // Applies "key=value" overrides; an unknown key or a missing '=' is
     // logged and ignored. Returns false when any override was refused.
     bool applyOverrides(const std::vector<std::string>& overrides);
+    // The first override that would be refused, with the reason
+    // ("nosuch=1: no such deployment setting"), or "" when all are valid.
+    static std::string firstRefusedOverride(const std::vector<std::string>& overrides);
     // Sets one value by key ("storeHost", "adNetworkA.rewardedUnitId");
     // false for an unknown key.
     bool set(const std::string& key, const std::string& value);

@@ -77,21 +77,41 @@ ServiceSettings ServiceSettings::load(const std::string& path) {
     return s;
 }
 
-bool ServiceSettings::applyOverrides(const std::string& list) {
-    bool ok = true;
+namespace {
+
+// Sets every "key=value" part of a comma list; calls refused(part) for each
+// part that is not one.
+template <class Refused>
+void setEach(ServiceSettings& s, const std::string& list, Refused&& refused) {
     size_t start = 0;
     while (start < list.size()) {
         size_t end = list.find(',', start);
         if (end == std::string::npos) end = list.size();
         const std::string item = list.substr(start, end - start);
         const size_t eq = item.find('=');
-        if (eq == std::string::npos || !set(item.substr(0, eq), item.substr(eq + 1))) {
-            eng::Log::error("--services " + item + ": expected key=value with a known key and a valid value; ignored");
-            ok = false;
-        }
+        if (eq == std::string::npos || !s.set(item.substr(0, eq), item.substr(eq + 1))) refused(item);
         start = end + 1;
     }
+}
+
+}  // namespace
+
+bool ServiceSettings::applyOverrides(const std::string& list) {
+    bool ok = true;
+    setEach(*this, list, [&ok](const std::string& item) {
+        eng::Log::error("--services " + item + ": expected key=value with a known key and a valid value; ignored");
+        ok = false;
+    });
     return ok;
+}
+
+std::string ServiceSettings::firstRefusedOverride(const std::string& list) {
+    ServiceSettings probe;
+    std::string first;
+    setEach(probe, list, [&first](const std::string& item) {
+        if (first.empty()) first = item.empty() ? std::string("(an empty part)") : item;
+    });
+    return first;
 }
 
 }  // namespace td

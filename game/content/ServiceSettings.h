@@ -19,6 +19,9 @@ struct ServiceSettings {
     static ServiceSettings load(const std::string& path);
     // "consent.region=required,review.latency=0"; returns false when any part was refused.
     bool applyOverrides(const std::string& list);
+    // The first part of such a list that would be refused, or "" when all are
+    // valid (the command line checks --services with it before a run).
+    static std::string firstRefusedOverride(const std::string& list);
     bool set(const std::string& key, const std::string& value);
 };
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -70,6 +71,43 @@ TEST_F(Runs, AScreenshotIntoAMissingFolderCreatesIt) {
     const std::string shot = path("new/folder/shot.png");
     EXPECT_EQ(run({"--scene", "0", "--frames", "3", "--width", "160", "--height", "90", "--screenshot", shot}), 0);
     EXPECT_TRUE(fs::is_regular_file(shot));
+}
+
+// Every option the same way: what is not understood stops the run before
+// anything starts, with exit code 2 and one line naming the option.
+TEST_F(Runs, AnOptionThatIsNotUnderstoodStopsTheRunWithOneLine) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--nosuch"},           {"--frames", "abc"},     {"--frames", "0"},       {"--frames"},
+        {"--seed", "-1"},       {"--seconds", "nan"},    {"--scene", "1x"},       {"--frame-dt", "0.5"},
+        {"--net", "wifi"},      {"--quality", "ultra"},  {"--data-dir", ""},      {"--script", ""},
+        {"--width", "100000", "--height", "100000"},     {"--height", "63"},
+    };
+    for (const auto& args : bad) {
+        std::vector<std::string> all = args;
+        all.insert(all.begin(), "--headless");
+        ::testing::internal::CaptureStderr();
+        const int rc = run(all);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rc, 2) << args[0];
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(err.rfind("truckduel: " + args[0], 0), 0u) << err;
+    }
+    EXPECT_EQ(run({"--headless", "--frames", "2", "--frame-dt", "0.1", "--seed", "0", "--net", "memory"}), 0);
+}
+
+// A player with a display who gets no window is told so; the run does not
+// pass itself off as a headless demo that exits 0.
+TEST_F(Runs, AWindowThatCannotOpenOnADisplayIsAnError) {
+    std::string why;
+    if (!testdisplay::ensureDisplay(why)) GTEST_SKIP() << "no display for a window: " << why;
+    ::setenv("SDL_OPENGL_LIBRARY", "/nonexistent/libGL.so", 1);
+    ::testing::internal::CaptureStderr();
+    const int rc = run({"--scene", "0", "--frames", "3", "--width", "160", "--height", "90"});
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ::unsetenv("SDL_OPENGL_LIBRARY");
+    EXPECT_EQ(rc, 1);
+    EXPECT_NE(err.find("no 160x90 window could be opened on this display"), std::string::npos) << err;
+    EXPECT_EQ(err.find("headless demo"), std::string::npos) << err;
 }
 
 }  // namespace
