@@ -43,9 +43,12 @@ struct AdReward {
     double amount = 0;
 };
 
-// Every ad request the game makes is a new, empty request.
+// Every ad request the game makes is a new request with no keywords; it
+// carries the player's consent answer as the network's setting for
+// non-personalised ads.
 struct AdRequest {
     std::vector<std::string> keywords;  // none in this game
+    bool nonPersonalizedAds = false;    // serve only ads not chosen from data about the user, default off
 };
 
 struct RequestConfiguration {

@@ -61,6 +61,10 @@ public:
     virtual void load(const std::string& placementId, AdsLoadListener* listener) = 0;
     virtual void show(const std::string& placementId, AdsShowListener* listener) = 0;
 
+    // The consent setting sent with every later load: true asks for
+    // non-personalised ads only. Off until set.
+    virtual void setNonPersonalizedAds(bool on) = 0;
+
     virtual void setBannerPosition(AdsBannerPosition position) = 0;
     virtual void showBanner(const std::string& placementId) = 0;
     // Hides the banner; with destroy false it can be shown again at once.

@@ -133,7 +133,8 @@ void AdOverlay::refresh() {
         card_->sprite = picture(p->card);
         card_->color = card_->sprite ? Color::white() : Color(0.2f, 0.35f, 0.6f, 1);
     }
-    title_->setText(std::string("Ad network ") + (p->network == 'a' ? "A" : "B") + " - " + p->title + " - " + p->unit);
+    title_->setText(std::string("Ad network ") + (p->network == 'a' ? "A" : "B") + " - " + p->title + " - " + p->unit +
+                    (p->nonPersonalized ? " - non-personalised" : " - personalised"));
     const double left = p->length - p->played;
     if (left > 0)
         countdown_->setText((p->rewarded ? "Reward in " : "Ad ends in ") + seconds(left) + " s");

@@ -17,6 +17,8 @@
 namespace eng {
 
 enum class ConsentStatus { Unknown, NotRequired, Required, Obtained };
+// What the user answered on the form, as the service keeps it.
+enum class ConsentAnswer { None, Consented, Declined };
 
 struct ConsentRequestParameters {
     bool tagForUnderAgeOfConsent = false;
@@ -40,6 +42,8 @@ public:
     virtual bool isConsentFormAvailable() const = 0;
     virtual void loadForm(std::function<void(std::shared_ptr<ConsentForm> form, const AdError* error)> done) = 0;
     virtual ConsentStatus consentStatus() const = 0;
+    // The user's answer (kept by the service across runs); None until given.
+    virtual ConsentAnswer answer() const { return ConsentAnswer::None; }
 };
 
 }  // namespace eng

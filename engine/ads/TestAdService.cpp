@@ -106,7 +106,8 @@ bool TestAdService::present(std::unique_ptr<Presentation> p) {
     shown_ = std::move(p);
     cover();
     Log::info(std::string("test ads: showing ") + (shown_->network == 'a' ? "network A " : "network B ") +
-              shown_->title + " " + shown_->unit + " for " + std::to_string(shown_->length) + " s");
+              shown_->title + " " + shown_->unit + " for " + std::to_string(shown_->length) + " s, " +
+              (shown_->nonPersonalized ? "non-personalised" : "personalised"));
     overlay_->refresh();
     return true;
 }

@@ -128,6 +128,7 @@ struct TestAdService::Presentation {
     double skipAfter = -1;       // s, < 0 never
     double played = 0;           // s
     std::string card;            // picture file name
+    bool nonPersonalized = false;  // the request asked for non-personalised ads (the consent answer)
     // Called once when the ad goes: completed = played to its end.
     std::function<void(bool completed, bool skipped)> onEnd;
     std::function<void()> onClick;

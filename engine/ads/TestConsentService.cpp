@@ -1,5 +1,6 @@
 #include "engine/ads/TestConsentService.h"
 
+#include "engine/ads/ConsentFormText.h"
 #include "engine/ads/TestAdService.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
@@ -40,21 +41,21 @@ public:
         }
         s.dismissed_ = std::move(onDismissed);
         ++s.formsShown_;
+        const ConsentFormText words;
         ModalCardSpec spec;
         spec.name = "ConsentForm";
-        spec.title = "Your privacy";
-        spec.body = "This game shows ads. With your consent our ad partners may use data about your device "
-                    "to show ads that fit you better; without it you still see ads, just less personal ones.";
+        spec.title = words.title;
+        spec.body = words.body;
         spec.size = {760, 400};
-        spec.buttons.push_back({"Consent", "Consent", [&s] { s.requestAnswer(kConsented); }});
-        spec.buttons.push_back({"DoNotConsent", "Do not consent", [&s] { s.requestAnswer(kDeclined); },
+        spec.buttons.push_back({"Consent", words.consent, [&s] { s.requestAnswer(kConsented); }});
+        spec.buttons.push_back({"DoNotConsent", words.doNotConsent, [&s] { s.requestAnswer(kDeclined); },
                                 {0.45f, 0.47f, 0.52f, 1}});
         if (!s.settings_.privacyPolicyUrl.empty())
-            spec.buttons.push_back({"PrivacyPolicy", "Privacy policy",
+            spec.buttons.push_back({"PrivacyPolicy", words.privacyPolicy,
                                     [&s] { s.world_.app().openURL(s.settings_.privacyPolicyUrl); },
                                     {0.2f, 0.6f, 0.45f, 1}});
         // Closing the form (the back gesture) gives no answer.
-        spec.buttons.push_back({"Close", "Close", [&s] { s.requestAnswer(""); }, {0.3f, 0.3f, 0.34f, 1}, true});
+        spec.buttons.push_back({"Close", words.close, [&s] { s.requestAnswer(""); }, {0.3f, 0.3f, 0.34f, 1}, true});
         s.card_ = &ModalCard::show(s.world_, spec);
         Log::info("consent: form shown");
     }
@@ -105,6 +106,13 @@ ConsentStatus TestConsentService::consentStatus() const {
     }
     const std::string answer = world_.prefs().getString(settings_.prefsKey);
     return answer == kConsented || answer == kDeclined ? ConsentStatus::Obtained : ConsentStatus::Required;
+}
+
+ConsentAnswer TestConsentService::answer() const {
+    const std::string a = world_.prefs().getString(settings_.prefsKey);
+    if (a == kConsented) return ConsentAnswer::Consented;
+    if (a == kDeclined) return ConsentAnswer::Declined;
+    return ConsentAnswer::None;
 }
 
 GameObject* TestConsentService::formOnScreen() const { return card_; }

@@ -1,8 +1,8 @@
 // The consent service's local back-end, behaving as the network's consent
 // SDK does in its test mode: whether consent is required comes from the
 // region setting, the user's answer is kept in the preference store, and the
-// consent form is a real card in the window -- a short text, "Consent" and
-// "Do not consent" buttons and a link to the privacy-policy page. Scripts
+// consent form is a real card in the window -- the words of ConsentFormText,
+// "Consent" and "Do not consent" buttons and a link to the privacy-policy page. Scripts
 // (and headless runs) answer it by clicking "ConsentForm/Card/Consent" or
 // "ConsentForm/Card/DoNotConsent". Each step's failure can be injected.
 // Callbacks are queued on the test-ad service and delivered between frames.
@@ -43,6 +43,7 @@ public:
     bool isConsentFormAvailable() const override { return updated_ && settings_.formAvailable; }
     void loadForm(std::function<void(std::shared_ptr<ConsentForm>, const AdError*)> done) override;
     ConsentStatus consentStatus() const override;
+    ConsentAnswer answer() const override;
 
     // The form on screen, or null.
     GameObject* formOnScreen() const;

@@ -93,8 +93,10 @@ std::string_view name(AdsShowCompletionState s) {
 
 // ---------------------------------------------------------------- network A
 
-TestFullScreenAd::TestFullScreenAd(TestAdService& service, Format format, std::string unitId, TestAdUnit unit)
-    : service_(service), format_(format), unitId_(std::move(unitId)), unit_(std::move(unit)) {}
+TestFullScreenAd::TestFullScreenAd(TestAdService& service, Format format, std::string unitId, TestAdUnit unit,
+                                   bool nonPersonalized)
+    : service_(service), format_(format), unitId_(std::move(unitId)), unit_(std::move(unit)),
+      nonPersonalized_(nonPersonalized) {}
 
 std::string TestFullScreenAd::responseInfo() const {
     return "{ \"adapter\": \"LocalTestAdapter\", \"unit\": \"" + unitId_ + "\", \"format\": \"" + formatTitle(format_) + "\" }";
@@ -130,6 +132,7 @@ void TestFullScreenAd::show(std::function<void(const AdReward&)> onReward) {
     p->length = unit_.length;
     p->closeAfter = unit_.closeAfter;
     p->skipAfter = -1;  // network A's ads close, they do not skip
+    p->nonPersonalized = nonPersonalized_;
     p->card = unit_.card.empty() ? service_.settings().a.card : unit_.card;
     std::shared_ptr<TestFullScreenAd> self = shared_from_this();
     p->onEnd = [self, onReward](bool completed, bool) {
@@ -233,9 +236,11 @@ std::shared_ptr<BannerView> TestNetworkA::createBannerView(const std::string& un
     return view;
 }
 
-void TestNetworkA::load(FullScreenAd::Format format, const std::string& unitId, AdLoadCallback done) {
+void TestNetworkA::load(FullScreenAd::Format format, const std::string& unitId, const AdRequest& request,
+                        AdLoadCallback done) {
     TestAdUnit u = service_.settings().a.unit(unitId);
-    service_.startLoad(nullptr, u.latency, [this, format, unitId, u, done] {
+    const bool npa = request.nonPersonalizedAds;
+    service_.startLoad(nullptr, u.latency, [this, format, unitId, u, npa, done] {
         if (!done) return;
         AdError e;
         if (unitId.empty()) {
@@ -245,7 +250,7 @@ void TestNetworkA::load(FullScreenAd::Format format, const std::string& unitId, 
         } else if (!u.loadError.empty()) {
             e = loadErrorA(u.loadError);
         } else if (service_.drawFill(u.fill)) {
-            done(std::make_shared<TestFullScreenAd>(service_, format, unitId, u), nullptr);
+            done(std::make_shared<TestFullScreenAd>(service_, format, unitId, u, npa), nullptr);
             return;
         } else {
             e = {3, kDomain, "No fill."};
@@ -254,16 +259,16 @@ void TestNetworkA::load(FullScreenAd::Format format, const std::string& unitId, 
     });
 }
 
-void TestNetworkA::loadInterstitial(const std::string& unitId, const AdRequest&, AdLoadCallback done) {
-    load(FullScreenAd::Format::Interstitial, unitId, std::move(done));
+void TestNetworkA::loadInterstitial(const std::string& unitId, const AdRequest& request, AdLoadCallback done) {
+    load(FullScreenAd::Format::Interstitial, unitId, request, std::move(done));
 }
 
-void TestNetworkA::loadRewarded(const std::string& unitId, const AdRequest&, AdLoadCallback done) {
-    load(FullScreenAd::Format::Rewarded, unitId, std::move(done));
+void TestNetworkA::loadRewarded(const std::string& unitId, const AdRequest& request, AdLoadCallback done) {
+    load(FullScreenAd::Format::Rewarded, unitId, request, std::move(done));
 }
 
-void TestNetworkA::loadAppOpen(const std::string& unitId, const AdRequest&, AdLoadCallback done) {
-    load(FullScreenAd::Format::AppOpen, unitId, std::move(done));
+void TestNetworkA::loadAppOpen(const std::string& unitId, const AdRequest& request, AdLoadCallback done) {
+    load(FullScreenAd::Format::AppOpen, unitId, request, std::move(done));
 }
 
 // ---------------------------------------------------------------- network B
@@ -316,7 +321,8 @@ void TestNetworkB::load(const std::string& placementId, AdsLoadListener* listene
         return;
     }
     TestAdUnit u = service_.settings().b.unit(placementId);
-    service_.startLoad(keyOf(listener), u.latency, [this, placementId, listener, u] {
+    const bool npa = nonPersonalized_;
+    service_.startLoad(keyOf(listener), u.latency, [this, placementId, listener, u, npa] {
         if (!u.loadError.empty()) {
             if (listener) listener->OnAdsFailedToLoad(placementId, loadErrorB(u.loadError), "Load error (test setting).");
         } else if (placementId.empty()) {
@@ -325,6 +331,7 @@ void TestNetworkB::load(const std::string& placementId, AdsLoadListener* listene
             if (listener) listener->OnAdsFailedToLoad(placementId, AdsLoadError::NO_FILL, "No fill for placement " + placementId + ".");
         } else {
             loaded_[placementId] = true;
+            loadedNonPersonalized_[placementId] = npa;
             if (listener) listener->OnAdsAdLoaded(placementId);
         }
     });
@@ -350,6 +357,7 @@ void TestNetworkB::show(const std::string& placementId, AdsShowListener* listene
     p->length = u.length;
     p->closeAfter = u.closeAfter;
     p->skipAfter = p->rewarded ? -1 : u.skipAfter;
+    p->nonPersonalized = loadedNonPersonalized_[placementId];
     p->card = u.card.empty() ? service_.settings().b.card : u.card;
     TestAdService* s = &service_;
     p->onEnd = [s, placementId, listener](bool completed, bool) {

@@ -15,7 +15,8 @@ namespace eng {
 
 class TestFullScreenAd final : public FullScreenAd, public std::enable_shared_from_this<TestFullScreenAd> {
 public:
-    TestFullScreenAd(TestAdService& service, Format format, std::string unitId, TestAdUnit unit);
+    TestFullScreenAd(TestAdService& service, Format format, std::string unitId, TestAdUnit unit,
+                     bool nonPersonalized = false);
     Format format() const override { return format_; }
     bool canShowAd() const override { return !destroyed_ && !shown_; }
     void show(std::function<void(const AdReward&)> onReward) override;
@@ -32,6 +33,7 @@ private:
     Format format_;
     std::string unitId_;
     TestAdUnit unit_;
+    bool nonPersonalized_;  // the request's consent setting
     bool shown_ = false;
     bool destroyed_ = false;
 };
@@ -89,7 +91,7 @@ public:
     std::vector<std::shared_ptr<TestBannerView>> banners;
 
 private:
-    void load(FullScreenAd::Format format, const std::string& unitId, AdLoadCallback done);
+    void load(FullScreenAd::Format format, const std::string& unitId, const AdRequest& request, AdLoadCallback done);
     TestAdService& service_;
     std::vector<std::string> testDevices_;
     bool initialized_ = false;
@@ -104,6 +106,8 @@ public:
     bool isInitialized() const override { return state_ == State::Ready; }
     void load(const std::string& placementId, AdsLoadListener* listener) override;
     void show(const std::string& placementId, AdsShowListener* listener) override;
+    void setNonPersonalizedAds(bool on) override { nonPersonalized_ = on; }
+    bool nonPersonalizedAds() const { return nonPersonalized_; }
     void setBannerPosition(AdsBannerPosition position) override { bannerPosition_ = position; }
     void showBanner(const std::string& placementId) override;
     void hideBanner(bool destroy) override;
@@ -119,6 +123,8 @@ private:
     TestAdService& service_;
     State state_ = State::Off;
     std::map<std::string, bool> loaded_;  // placement -> an ad is loaded and not shown
+    std::map<std::string, bool> loadedNonPersonalized_;  // placement -> the consent setting of its load
+    bool nonPersonalized_ = false;
     AdsBannerPosition bannerPosition_ = AdsBannerPosition::BOTTOM_CENTER;
     std::string bannerPlacement_;
     bool bannerWanted_ = false;

@@ -119,7 +119,17 @@ std::string AnalyticsService::formatLine(int64_t unixMillis, std::string_view na
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+void AnalyticsService::setCollectionEnabled(bool on) {
+    if (on == collecting_) return;
+    collecting_ = on;
+    Log::info(on ? "analytics: collection on" : "analytics: collection off; events are not recorded");
+}
+
 void AnalyticsService::logEvent(std::string_view name, std::string_view paramName, int value) {
+    if (!collecting_) {
+        if (eventsDropped_++ == 0) Log::info("analytics: collection is off; \"" + std::string(name) + "\" not recorded");
+        return;
+    }
     if (name.empty() || paramName.empty()) {
         Log::error("analytics: event refused, the event and parameter names must not be empty");
         return;

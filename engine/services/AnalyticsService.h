@@ -50,8 +50,15 @@ public:
 
     const AnalyticsApp& defaultApp() const { return app_; }
 
-    // Appends one event. An empty event or parameter name is refused with an
-    // error line and nothing written. A write failure is logged and thrown as
+    // Whether events are collected at all, default on. The game turns it off
+    // when the player declines consent; events logged meanwhile are dropped
+    // (one info line the first time).
+    void setCollectionEnabled(bool on);
+    bool collectionEnabled() const { return collecting_; }
+    uint64_t eventsDropped() const { return eventsDropped_; }
+
+    // Appends one event (nothing while collection is off). An empty event or
+    // parameter name is refused with an error line and nothing written. A write failure is logged and thrown as
     // std::runtime_error; callers decide whether to drop it.
     void logEvent(std::string_view name, std::string_view paramName, int value);
 
@@ -75,6 +82,8 @@ private:
     DependencyStatus lastStatus_ = DependencyStatus::UnavailableOther;
     std::vector<DependencyCallback> pending_;  // checks waiting for the next frame
     uint64_t eventsWritten_ = 0;
+    uint64_t eventsDropped_ = 0;  // events logged while collection was off
+    bool collecting_ = true;
 };
 
 }  // namespace eng

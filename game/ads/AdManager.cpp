@@ -1,5 +1,7 @@
 #include "game/ads/AdManager.h"
 
+#include <utility>
+
 #include "engine/ads/AdServices.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
@@ -164,7 +166,31 @@ bool AdManager::ready(Kind k) const {
     return ad && ad->canShowAd();
 }
 
+// A new request: no keywords, the consent answer as the network's setting
+// for non-personalised ads.
+eng::AdRequest AdManager::newRequest() const {
+    eng::AdRequest request;
+    request.nonPersonalizedAds = !GDPRScript::personalisedAds();
+    return request;
+}
+
+void AdManager::waitForConsent(Kind k) {
+    waitingForConsent_[slot(k)] = true;
+    if (consentWaitStarted_) return;
+    consentWaitStarted_ = true;
+    eng::Log::info("AdManager: the ads wait for the consent flow");
+    startSequence(loadAfterConsent());
+}
+
+eng::Sequence AdManager::loadAfterConsent() {
+    co_await eng::waitUntil([] { return GDPRScript::adsMayLoad(); });
+    consentWaitStarted_ = false;
+    for (Kind k : {Kind::Interstitial, Kind::LoadingInterstitial, Kind::Rewarded, Kind::AppOpen})
+        if (std::exchange(waitingForConsent_[slot(k)], false)) load(k);
+}
+
 void AdManager::load(Kind k) {
+    if (!GDPRScript::adsMayLoad()) return waitForConsent(k);  // no ad before the consent flow's say
     eng::FullScreenAdPtr& ad = held(k);
     if (ad) {
         // An ad on screen is never destroyed here: it stays in onScreen_
@@ -182,7 +208,7 @@ void AdManager::load(Kind k) {
         }
         onLoaded(k, std::move(loaded), error);
     };
-    const eng::AdRequest request;  // every request is new and empty
+    const eng::AdRequest request = newRequest();
     if (k == Kind::Rewarded) network_->loadRewarded(unitOf(k), request, done);
     else if (k == Kind::AppOpen) network_->loadAppOpen(unitOf(k), request, done);
     else network_->loadInterstitial(unitOf(k), request, done);
@@ -349,7 +375,7 @@ void AdManager::DestroyBannerView() {
 void AdManager::LoadAd() {
     if (!_bannerView) CreateBannerView();
     eng::Log::info("Loading banner ad.");
-    if (_bannerView) _bannerView->loadAd(eng::AdRequest{});
+    if (_bannerView) _bannerView->loadAd(newRequest());
 }
 
 void AdManager::showBanner() {

@@ -109,6 +109,10 @@ private:
     eng::FullScreenAdPtr _loadinginterstitialAd;
     eng::FullScreenAdPtr appOpenAd;
     void onShowEnded(Kind kind, eng::FullScreenAd* ad);
+    // Loads asked for before the consent flow has had its say run once it has.
+    void waitForConsent(Kind kind);
+    eng::Sequence loadAfterConsent();
+    eng::AdRequest newRequest() const;
 
     // The ad of each kind that is on screen now (from its show until it
     // closes or fails). It is kept here, not destroyed, when a load of its
@@ -116,5 +120,7 @@ private:
     eng::FullScreenAdPtr onScreen_[4];
     bool rewardOwed_ = false;             // a rewarded ad was shown and has not granted yet
     eng::SequenceHandle checkAds_{};      // the periodic reload, once StartCheckAds() started it
+    bool waitingForConsent_[4] = {};      // kinds whose load waits for the consent flow
+    bool consentWaitStarted_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // callbacks check it: none runs after onDestroy
 };

@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/ads/RewardDispatch.h"
+#include "game/services/GDPRScript.h"
 
 sornaadsScript* sornaadsScript::instance = nullptr;
 
@@ -87,8 +88,26 @@ bool sornaadsScript::isRewardedPlacement(const std::string& id) {
            id == REWARDED_VIDEO_PLACEMENT_Highest || id == REWARDED_VIDEO_PLACEMENT_Medium;
 }
 
+// No placement loads before the consent flow has had its say; then every
+// load carries the answer as the network's non-personalised setting.
 void sornaadsScript::loadPlacement(const char* id) {
-    if (network_) network_->load(id, this);
+    if (!network_) return;
+    if (!GDPRScript::adsMayLoad()) {
+        if (!consentWaitStarted_) {
+            consentWaitStarted_ = true;
+            eng::Log::info("sornaadsScript: the placements wait for the consent flow");
+            startSequence(loadAfterConsent());
+        }
+        return;
+    }
+    network_->setNonPersonalizedAds(!GDPRScript::personalisedAds());
+    network_->load(id, this);
+}
+
+eng::Sequence sornaadsScript::loadAfterConsent() {
+    co_await eng::waitUntil([] { return GDPRScript::adsMayLoad(); });
+    consentWaitStarted_ = false;
+    LoadAds();
 }
 
 void sornaadsScript::showPlacement(const char* id, bool& flag) {

@@ -91,6 +91,7 @@ private:
     // The loaded flag of a video placement by its exact name, or null.
     bool* flagOf(const std::string& placementId);
     void loadPlacement(const char* placementId);
+    eng::Sequence loadAfterConsent();
     void showPlacement(const char* placementId, bool& flag);
     static bool isRewardedPlacement(const std::string& placementId);
 
@@ -98,4 +99,5 @@ private:
     bool showBanner = false;          // the banner is meant to be on screen
     eng::AdNetworkB* network_ = nullptr;
     int rewardsOwed_ = 0;             // rewarded placements shown whose completion has not come yet
+    bool consentWaitStarted_ = false; // loads wait for the consent flow's say
 };

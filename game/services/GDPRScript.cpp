@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/services/AnalyticsService.h"
 
 GDPRScript* GDPRScript::gdpr = nullptr;
 
@@ -27,9 +28,27 @@ eng::ConsentService* GDPRScript::consent() {
     return ads ? &ads->consent() : nullptr;
 }
 
+bool GDPRScript::adsMayLoad() { return !gdpr || gdpr->settled_; }
+
+bool GDPRScript::personalisedAds() { return !gdpr || gdpr->personalised_; }
+
+void GDPRScript::settle(const char* why) {
+    eng::ConsentService* service = consent();
+    const eng::ConsentStatus status = service ? service->consentStatus() : eng::ConsentStatus::Unknown;
+    const eng::ConsentAnswer answer = service ? service->answer() : eng::ConsentAnswer::None;
+    personalised_ = status == eng::ConsentStatus::NotRequired || answer == eng::ConsentAnswer::Consented;
+    const bool analytics = answer != eng::ConsentAnswer::Declined;
+    if (auto* an = world().findSystem<eng::AnalyticsService>()) an->setCollectionEnabled(analytics);
+    const bool first = !settled_;
+    settled_ = true;
+    if (first)
+        eng::Log::info(std::string("consent: ") + why + "; ads " + (personalised_ ? "personalised" : "non-personalised") +
+                       ", analytics " + (analytics ? "on" : "off"));
+}
+
 void GDPRScript::showConsentform() {
     eng::ConsentService* service = consent();
-    if (!service) return;
+    if (!service) return settle("no consent service");
     eng::ConsentRequestParameters params;
     params.tagForUnderAgeOfConsent = false;
     service->update(params, [self = self_](const eng::AdError* error) {
@@ -40,15 +59,17 @@ void GDPRScript::showConsentform() {
 void GDPRScript::OnConsentInfoUpdated(const eng::AdError* error) {
     if (error) {
         eng::Log::error(error->description());
-        return;
+        return settle("the consent information could not be updated");
     }
     eng::ConsentService* service = consent();
     if (service && service->isConsentFormAvailable()) LoadConsentForm();
+    else settle("no consent form");
 }
 
 void GDPRScript::LoadConsentForm() {
     eng::ConsentService* service = consent();
     if (!service) return;
+    if (!service) return settle("no consent service");
     service->loadForm([self = self_](std::shared_ptr<eng::ConsentForm> form, const eng::AdError* error) {
         if (*self) (*self)->OnLoadConsentForm(std::move(form), error);
     });
@@ -57,11 +78,11 @@ void GDPRScript::LoadConsentForm() {
 void GDPRScript::OnLoadConsentForm(std::shared_ptr<eng::ConsentForm> form, const eng::AdError* error) {
     if (error) {
         eng::Log::error(error->description());
-        return;
+        return settle("the consent form could not be loaded");
     }
     if (!form) {
         eng::Log::error("GDPRScript: the consent service handed over no form");
-        return;
+        return settle("the consent form could not be loaded");
     }
     _consentForm = std::move(form);
     eng::ConsentService* service = consent();
@@ -69,12 +90,16 @@ void GDPRScript::OnLoadConsentForm(std::shared_ptr<eng::ConsentForm> form, const
         _consentForm->show([self = self_](const eng::AdError* e) {
             if (*self) (*self)->OnShowForm(e);
         });
+    else if (!service || service->consentStatus() == eng::ConsentStatus::Unknown)
+        settle("the consent status is unknown");
+    else
+        settle(service->consentStatus() == eng::ConsentStatus::Obtained ? "answered" : "not required");
 }
 
 void GDPRScript::OnShowForm(const eng::AdError* error) {
     if (error) {
         eng::Log::error(error->description());
-        return;
+        return settle("the consent form could not be shown");
     }
     // A fresh form, shown again only while consent is still required.
     LoadConsentForm();

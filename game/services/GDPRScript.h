@@ -4,6 +4,14 @@
 // that leaves it required. Ad network A's manager starts it two seconds
 // after the app starts. It lives for the whole run (created in the first
 // scene). Each step's error goes to the error log and ends the flow.
+//
+// The answer counts. Until the flow has had its say (consent not required,
+// answered, or the flow ended on an error) no ad loads (adsMayLoad). Then
+// both networks are asked for non-personalised ads unless consent is not
+// required or was given (personalisedAds), and "Do not consent" turns the
+// analytics collection off (consent turns it back on). One log line says
+// which: "consent: ads personalised, analytics on" / "consent: ads
+// non-personalised, analytics off" / "... analytics on".
 #pragma once
 #include <memory>
 
@@ -32,9 +40,21 @@ public:
     void OnShowForm(const eng::AdError* error);
 
     bool hasForm() const { return _consentForm != nullptr; }
+    // The flow has had its say (see above).
+    bool settled() const { return settled_; }
+
+    // For the ad managers: whether ads may load now (always, without a
+    // consent component), and whether they may be personalised.
+    static bool adsMayLoad();
+    static bool personalisedAds();
 
 private:
     eng::ConsentService* consent();
+    // The flow ends here, on every path: what the answer allows takes effect.
+    void settle(const char* why);
+
+    bool settled_ = false;
+    bool personalised_ = false;  // the networks may personalise ads (valid once settled)
 
     std::shared_ptr<eng::ConsentForm> _consentForm;  // the consent form last loaded, or none
     // Shared with the service's callbacks, which may come after we are gone.
