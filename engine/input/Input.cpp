@@ -49,6 +49,13 @@ bool sameKeyName(std::string_view a, std::string_view b) {
 
 constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
+// In the order of PadButton and PadAxis.
+constexpr std::string_view kPadButtonNames[] = {"A", "B", "X", "Y", "Start", "Back", "LeftShoulder",
+                                                "RightShoulder", "DPadUp", "DPadDown", "DPadLeft", "DPadRight"};
+constexpr std::string_view kPadAxisNames[] = {"LeftX", "LeftY", "RightX", "RightY", "TriggerLeft", "TriggerRight"};
+static_assert(std::size(kPadButtonNames) == static_cast<size_t>(PadButton::Count));
+static_assert(std::size(kPadAxisNames) == static_cast<size_t>(PadAxis::Count));
+
 }  // namespace
 
 Input::Input() {
@@ -273,6 +280,18 @@ std::string_view Input::keyName(Key k) {
     for (const KeyNameEntry& e : kNamedKeys)
         if (e.key == k) return e.name;
     return "None";
+}
+
+PadButton Input::padButtonFromName(std::string_view name) {
+    for (size_t i = 0; i < std::size(kPadButtonNames); ++i)
+        if (sameKeyName(kPadButtonNames[i], name)) return static_cast<PadButton>(i);
+    return PadButton::Count;
+}
+
+int Input::padAxisFromName(std::string_view name) {
+    for (size_t i = 0; i < std::size(kPadAxisNames); ++i)
+        if (sameKeyName(kPadAxisNames[i], name)) return static_cast<int>(i);
+    return -1;
 }
 
 }  // namespace eng

@@ -129,6 +129,13 @@ public:
     // work). Unknown names give Key::None.
     static Key keyFromName(std::string_view name);
     static std::string_view keyName(Key k);
+    // Controller names as scripts write them, matched like key names:
+    // buttons "A", "B", "X", "Y", "Start", "Back", "LeftShoulder",
+    // "RightShoulder", "DPadUp", "DPadDown", "DPadLeft", "DPadRight"
+    // (PadButton::Count when unknown); axes "LeftX", "LeftY", "RightX",
+    // "RightY", "TriggerLeft", "TriggerRight" (-1 when unknown).
+    static PadButton padButtonFromName(std::string_view name);
+    static int padAxisFromName(std::string_view name);
 
     // System: frameBegin does nothing (see the frame bookkeeping above);
     // frameEnd retires this frame's edges, motion, text and ended touches.

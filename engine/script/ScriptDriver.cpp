@@ -227,6 +227,9 @@ void ScriptDriver::frameBegin(World& world) {
     const double t = world.time().unscaledTime - startTime_;
     const uint64_t frame = world.time().frameCount - startFrame_;
     scanLog();
+    if (Input* in = world.findSystem<Input>(); in && !padTaps_.empty())
+        for (PadButton b : padTaps_) in->setPadButton(b, false);
+    padTaps_.clear();
     runDue(world, t, frame);
     pollPending(world, t);
     finishIfDone(world);
@@ -335,6 +338,7 @@ bool ScriptDriver::runAction(World& world, const ScriptStep& s, std::string& pro
     if (v == "type") return runType(world, s, problem);
     if (v == "slider") return runSlider(world, s, problem);
     if (v == "key") return runKey(world, s, problem);
+    if (v == "pad") return runPad(world, s, problem);
     if (v == "axis") return runAxis(world, s, problem);
     if (v == "pref") return runPref(world, s, problem);
     if (v == "screenshot") {
@@ -446,6 +450,25 @@ bool ScriptDriver::runKey(World& world, const ScriptStep& s, std::string& proble
     const std::string& how = s.args[0];
     if (how == "down" || how == "tap") in->setKey(k, true);
     if (how == "up" || how == "tap") in->setKey(k, false);
+    return true;
+}
+
+// A tap holds the button for one frame: the game reads controller buttons
+// as held or not, so a press and release in the same frame would not count.
+bool ScriptDriver::runPad(World& world, const ScriptStep& s, std::string& problem) {
+    Input* in = world.findSystem<Input>();
+    if (!in) {
+        problem = "the game has no Input system";
+        return false;
+    }
+    const std::string& how = s.args[0];
+    if (how == "axis") {
+        in->setPadAxis(Input::padAxisFromName(s.args[1]), static_cast<float>(numberArg(s.args[2])));
+        return true;
+    }
+    const PadButton b = Input::padButtonFromName(s.args[1]);
+    in->setPadButton(b, how != "up");
+    if (how == "tap") padTaps_.push_back(b);
     return true;
 }
 

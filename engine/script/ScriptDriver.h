@@ -70,6 +70,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/scene/World.h"
 #include "engine/script/ScriptParser.h"
 
@@ -146,6 +147,7 @@ private:
     void runStep(World& world, const ScriptStep& s, size_t index, double t);
     bool runAction(World& world, const ScriptStep& s, std::string& problem);
     bool runKey(World& world, const ScriptStep& s, std::string& problem);
+    bool runPad(World& world, const ScriptStep& s, std::string& problem);
     bool runAxis(World& world, const ScriptStep& s, std::string& problem);
     bool runPref(World& world, const ScriptStep& s, std::string& problem);
     bool runButton(World& world, const ScriptStep& s, std::string& problem);
@@ -177,6 +179,7 @@ private:
     std::vector<std::string> logTexts_;  // every text an "expect log" asks for
     std::vector<bool> logSeen_;          // parallel to logTexts_
     mutable std::string scratch_;        // string preference reads while polling
+    std::vector<PadButton> padTaps_;     // controller buttons tapped last frame, let go this frame
     bool started_ = false;
     double startTime_ = 0;    // world unscaled time at the first frame
     uint64_t startFrame_ = 0; // world frame count at the first frame

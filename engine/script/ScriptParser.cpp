@@ -11,7 +11,7 @@ namespace eng {
 
 namespace {
 
-constexpr std::string_view kBuiltins[] = {"click", "press", "release", "type", "key", "axis", "pref",
+constexpr std::string_view kBuiltins[] = {"click", "press", "release", "type", "key", "pad", "axis", "pref",
                                           "screenshot", "log", "quit", "expect", "at", "frame", "within", "ad",
                                           "slider"};
 
@@ -293,6 +293,28 @@ bool ScriptParser::parseStatement(std::string_view statement, int lineNo, Script
     return checkArgs(out, problem);
 }
 
+// pad down|up|tap BUTTON, or pad axis AXIS VALUE
+static bool checkPadArgs(const ScriptStep& s, std::string& problem) {
+    if (!s.args.empty() && s.args[0] == "axis") {
+        if (!needArgs(s, 3, 3, "axis AXIS VALUE", problem)) return false;
+        if (Input::padAxisFromName(s.args[1]) < 0) {
+            problem = "unknown controller axis " + quoted(s.args[1]);
+            return false;
+        }
+        return needNumber(s.args[2], "the axis value", problem);
+    }
+    if (!needArgs(s, 2, 2, "down|up|tap BUTTON or axis AXIS VALUE", problem)) return false;
+    if (!isIn(s.args[0], {"down", "up", "tap"})) {
+        problem = "'pad' needs down, up, tap or axis, found " + quoted(s.args[0]);
+        return false;
+    }
+    if (Input::padButtonFromName(s.args[1]) == PadButton::Count) {
+        problem = "unknown controller button " + quoted(s.args[1]);
+        return false;
+    }
+    return true;
+}
+
 bool ScriptParser::checkArgs(const ScriptStep& s, std::string& problem) {
     const std::string& v = s.verb;
     if (v == "at" || v == "frame" || v == "within") {
@@ -317,6 +339,7 @@ bool ScriptParser::checkArgs(const ScriptStep& s, std::string& problem) {
         }
         return true;
     }
+    if (v == "pad") return checkPadArgs(s, problem);
     if (v == "axis") {
         if (!needArgs(s, 2, 2, "NAME VALUE|clear", problem)) return false;
         return s.args[1] == "clear" || needNumber(s.args[1], "the axis value", problem);

@@ -88,11 +88,45 @@ Selectable* UiSystem::navTab(int step) {
     return all[static_cast<size_t>(i)];
 }
 
+void UiSystem::takeFocus(GameObject& scope, Selectable* preferred) {
+    focusScope_ = &scope;
+    focusPreferred_ = preferred;
+}
+
+bool UiSystem::insideScope(const Selectable& s) const {
+    for (const GameObject* o = &s.gameObject(); o; o = o->parentObject())
+        if (o == focusScope_) return true;
+    return false;
+}
+
+void UiSystem::resolveFocusRequest() {
+    if (!focusScope_) return;
+    if (!focusScope_->activeInHierarchy()) {
+        focusScope_ = nullptr;
+        return;
+    }
+    Selectable* to = navigableNow(focusPreferred_) && insideScope(*focusPreferred_) ? focusPreferred_ : nullptr;
+    if (!to)
+        for (Selectable* s : navigationCandidates())
+            if (insideScope(*s)) {
+                to = s;
+                break;
+            }
+    if (!to) return;  // nothing inside can take it yet
+    if (submitting_ && submitting_ != to) {
+        submitting_->submitUp(false);
+        submitting_ = nullptr;
+    }
+    setNavigationFocus(to, true);
+    focusScope_ = nullptr;
+}
+
 void UiSystem::navCancel() {
     for (size_t i = hits_.size(); i-- > 0;) {
         if (modal_ && hits_[i].canvas < modalIndex_) return;  // covered by a modal canvas
         auto* b = dynamic_cast<Button*>(hits_[i].owner);
         if (!b || !b->cancelButton || !b->acceptsInput()) continue;
+        if (hitTest(hits_[i].rect->screenCenter()) != b) continue;  // under a popup's backdrop
         b->submitDown();
         b->submitUp(true);
         return;
@@ -117,6 +151,7 @@ void UiSystem::navigate(const Input& input) {
     bool stickPush = stick >= 0 && stick != stickDir_;
     stickDir_ = stick;
 
+    resolveFocusRequest();
     if (navFocus_ && !navigableNow(navFocus_)) navFocus_ = nullptr;
     if (ringShown_ && !navFocus_) navFocus_ = navTab(1);
 

@@ -59,6 +59,7 @@ void UiSystem::removeSelectable(Selectable& s) {
     if (focused_ == static_cast<Component*>(&s)) focused_ = nullptr;
     if (navFocus_ == &s) navFocus_ = nullptr;
     if (submitting_ == &s) submitting_ = nullptr;
+    if (focusPreferred_ == &s) focusPreferred_ = nullptr;
     hits_.clear();  // refilled at the next layout pass
 }
 
@@ -403,6 +404,7 @@ void UiSystem::objectDestroyed(GameObject& obj) {
     for (size_t i = selectables_.size(); i-- > 0;)
         if (&selectables_[i]->gameObject() == &obj) removeSelectable(*selectables_[i]);
     if (focused_ && &focused_->gameObject() == &obj) focused_ = nullptr;
+    if (focusScope_ == &obj) focusScope_ = nullptr;
     hits_.clear();
 }
 

@@ -28,7 +28,11 @@
 // through them in reading order (top to bottom, left to right, wrapping).
 // The first move when nothing is focused focuses the first in reading order.
 // Enter, Space and pad A press the focused widget (it clicks on release);
-// Escape and pad B click the top-most shown Button marked `cancelButton`.
+// Escape and pad B click the top-most shown Button marked `cancelButton`
+// that a tap would reach (a popup's backdrop hides the screen's back button).
+// A popup that is shown takes the focus, ring shown, through takeFocus
+// (FocusOnShow): on its preferred widget, else the first inside it in
+// reading order, as soon as one can be focused.
 // The focused widget gets a ring drawn over everything once keys or the pad
 // were used; a pointer press hides the ring (and moves the focus to what it
 // pressed). While the ring shows and the focused widget goes away (a screen
@@ -88,6 +92,11 @@ public:
     Selectable* navigationFocus() const { return navFocus_; }
     void setNavigationFocus(Selectable* s, bool showRing = true);
     bool focusRingShown() const { return ringShown_ && navFocus_; }
+    // Moves the focus, ring shown, into `scope` (a popup being shown): to
+    // `preferred` when it can take it, else to the first focusable widget
+    // inside in reading order; while none can, the request waits (until one
+    // can, or `scope` is hidden). A later request replaces it.
+    void takeFocus(GameObject& scope, Selectable* preferred = nullptr);
     // The widgets that can take the focus now, in reading order.
     const std::vector<Selectable*>& navigationCandidates();
     // The widget the pointer's press went to (null when none).
@@ -162,6 +171,8 @@ private:
     Selectable* navStep(Vec2 dir);
     Selectable* navTab(int step);
     void navCancel();
+    void resolveFocusRequest();
+    bool insideScope(const Selectable& s) const;
     void emitFocusRing(UiDrawList& list);
     // Whether a widget on `obj` may take input while a modal canvas is shown.
     bool belowModal(const GameObject& obj) const;
@@ -173,6 +184,8 @@ private:
     InputField* focused_ = nullptr;
     Selectable* navFocus_ = nullptr;
     Selectable* submitting_ = nullptr;  // pressed with a submit key, waiting for its release
+    GameObject* focusScope_ = nullptr;  // a shown popup waiting for the focus (takeFocus), null = none
+    Selectable* focusPreferred_ = nullptr;  // the widget it asked for, may be null
     bool ringShown_ = false;
     int stickDir_ = -1;                 // direction the stick points (0..3), -1 = centred
     std::array<bool, 6> padWas_{};      // d-pad up, down, left, right, A, B last frame

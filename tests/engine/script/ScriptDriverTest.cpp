@@ -283,6 +283,35 @@ TEST(ScriptDriver, KeysAndAxesReachComponentsOnTime) {
     EXPECT_EQ(g.driver.exitCode(), 0);
 }
 
+TEST(ScriptDriver, ControllerButtonsAndAxesReachTheGameAndATapLastsOneFrame) {
+    ScriptTestWorld g;
+    std::vector<uint64_t> aHeld;
+    g.accel.padAxis = static_cast<int>(PadAxis::TriggerRight);  // the pedal under the right trigger
+    g.driver.loadText("frame 10 pad tap a\nframe 20 pad down DPad_Up\nframe 30 pad up dpadup\n"
+                      "frame 40 pad axis TriggerRight 1\nframe 50 pad axis TriggerRight 0");
+    for (int i = 0; i < 60; ++i) {
+        g.world.step(1.0f / 60);
+        if (g.input.padButton(PadButton::A)) aHeld.push_back(g.world.time().frameCount);
+        if (i == 25) {
+            EXPECT_TRUE(g.input.padButton(PadButton::DPadUp));
+        }
+        if (i == 35) {
+            EXPECT_FALSE(g.input.padButton(PadButton::DPadUp));
+        }
+    }
+    EXPECT_EQ(aHeld.size(), 1u) << "held for exactly one frame";
+    EXPECT_EQ(g.presses, 1);
+    EXPECT_EQ(g.releases, 1);
+    EXPECT_EQ(g.driver.exitCode(), 0);
+
+    LogCapture log;
+    ScriptTestWorld bad;
+    EXPECT_FALSE(bad.driver.loadText("at 1 pad tap Z\nat 1 pad axis Sideways 1\nat 1 pad push A\nat 1 pad axis LeftX"));
+    EXPECT_EQ(bad.driver.parseErrors().size(), 4u);
+    EXPECT_TRUE(loggedError(log, "unknown controller button 'Z'"));
+    EXPECT_TRUE(loggedError(log, "unknown controller axis 'Sideways'"));
+}
+
 TEST(ScriptDriver, ScriptTimeIsUnscaled) {
     ScriptTestWorld g;
     g.world.time().timeScale = 0;  // a paused game

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/FocusOnShow.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
@@ -185,4 +186,48 @@ TEST(UiNavigation, NothingMovesWhileATextFieldIsBeingEdited) {
     w.tap(Key::Right);
     w.tap(Key::Escape);
     EXPECT_EQ(w.focus(), w.grid[0]);
+}
+
+TEST(UiNavigation, AShownPopupTakesTheFocusWithTheRingAndHidesTheBackButtonBeneath) {
+    NavWorld w;
+    w.grid[5]->cancelButton = true;  // the screen's back button
+    auto& popup = w.widget("Popup", {640, 360}, {1280, 720});
+    popup.addComponent<Image>();
+    Button& video = w.button(popup, "Video", {640, 400});
+    Button& go = w.button(popup, "Continue", {640, 250});
+    popup.addComponent<FocusOnShow>().first = &go;
+    go.gameObject().setActive(false);  // waits to appear (a delayed close button)
+    popup.setActive(false);
+    w.frame();
+
+    popup.setActive(true);
+    w.frame();
+    EXPECT_EQ(w.focus(), &video) << "the preferred widget is hidden: the first inside";
+    EXPECT_TRUE(w.ui.focusRingShown()) << "no key was used, the ring still shows";
+    w.tap(Key::Escape);
+    EXPECT_TRUE(w.events.empty()) << "the back button under the backdrop is not clicked";
+
+    popup.setActive(false);
+    w.frame();
+    go.gameObject().setActive(true);
+    video.gameObject().setActive(false);
+    w.click({100, 100});  // a pointer press hides the ring
+    popup.setActive(true);
+    w.frame();
+    EXPECT_EQ(w.focus(), &go);
+    EXPECT_TRUE(w.ui.focusRingShown());
+    w.tap(Key::Return);
+    EXPECT_EQ(w.events, (std::vector<std::string>{"press Continue", "click Continue"}));
+
+    // Nothing focusable inside yet: the focus comes once something is.
+    popup.setActive(false);
+    w.frame();
+    go.gameObject().setActive(false);
+    popup.setActive(true);
+    w.frame();
+    w.frame();
+    EXPECT_NE(w.focus(), &go);
+    go.gameObject().setActive(true);
+    w.frame();
+    EXPECT_EQ(w.focus(), &go);
 }
