@@ -1,9 +1,10 @@
 // Put on a popup, a result screen or a panel: every time it is shown it
 // takes the keyboard and game-controller focus, with the focus ring, so Enter
-// / pad A press its first button at once. The focus goes to `first` when that
-// can be focused, else to the first focusable widget inside in reading
-// order; when nothing inside can take it yet (a button that waits to
-// appear) it goes there as soon as one can, while the popup stays shown.
+// / pad A press its main button at once. The focus goes to `first` (as soon
+// as it can take it: after its intro animation), or, while `first` is
+// hidden (a close button that waits to appear, a button of the other
+// layout), to the first focusable widget inside in reading order, as soon
+// as there is one; all of it only while the popup stays shown.
 #pragma once
 
 #include "engine/scene/Component.h"

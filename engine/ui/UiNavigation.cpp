@@ -105,7 +105,11 @@ void UiSystem::resolveFocusRequest() {
         focusScope_ = nullptr;
         return;
     }
-    Selectable* to = navigableNow(focusPreferred_) && insideScope(*focusPreferred_) ? focusPreferred_ : nullptr;
+    Selectable* to = nullptr;
+    if (focusPreferred_ && focusPreferred_->acceptsInput() && insideScope(*focusPreferred_)) {
+        if (!navigableNow(focusPreferred_)) return;  // shown but not yet in (an intro): wait for it
+        to = focusPreferred_;
+    }
     if (!to)
         for (Selectable* s : navigationCandidates())
             if (insideScope(*s)) {
@@ -150,6 +154,12 @@ void UiSystem::navigate(const Input& input) {
         stick = std::fabs(sx) > std::fabs(sy) ? (sx > 0 ? 3 : 2) : (sy > 0 ? 0 : 1);
     bool stickPush = stick >= 0 && stick != stickDir_;
     stickDir_ = stick;
+    if (modal_ && (!navFocus_ || belowModal(navFocus_->gameObject()))) {
+        // A full-screen ad: the focus waits beneath it, where it was; only
+        // the back gesture reaches the ad's own close button.
+        if (input.getKeyDown(Key::Escape) || padDown[5]) navCancel();
+        return;
+    }
 
     resolveFocusRequest();
     if (navFocus_ && !navigableNow(navFocus_)) navFocus_ = nullptr;
@@ -199,6 +209,7 @@ void UiSystem::navigate(const Input& input) {
 
 void UiSystem::emitFocusRing(UiDrawList& list) {
     if (!ringShown_ || !navFocus_ || !navFocus_->isActiveAndEnabled()) return;
+    if (modal_ && belowModal(navFocus_->gameObject())) return;  // under a full-screen ad
     const RectTransform* rt = navFocus_->gameObject().getComponent<RectTransform>();
     if (!rt || !rt->laidOut()) return;
     // Thickness in the widget's own units, from its scale on screen.

@@ -59,7 +59,6 @@ void UiSystem::removeSelectable(Selectable& s) {
     if (focused_ == static_cast<Component*>(&s)) focused_ = nullptr;
     if (navFocus_ == &s) navFocus_ = nullptr;
     if (submitting_ == &s) submitting_ = nullptr;
-    if (focusPreferred_ == &s) focusPreferred_ = nullptr;
     hits_.clear();  // refilled at the next layout pass
 }
 
@@ -405,6 +404,8 @@ void UiSystem::objectDestroyed(GameObject& obj) {
         if (&selectables_[i]->gameObject() == &obj) removeSelectable(*selectables_[i]);
     if (focused_ && &focused_->gameObject() == &obj) focused_ = nullptr;
     if (focusScope_ == &obj) focusScope_ = nullptr;
+    // Kept while merely hidden (a screen toggles its buttons as it opens).
+    if (focusPreferred_ && &focusPreferred_->gameObject() == &obj) focusPreferred_ = nullptr;
     hits_.clear();
 }
 

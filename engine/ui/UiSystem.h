@@ -93,9 +93,10 @@ public:
     void setNavigationFocus(Selectable* s, bool showRing = true);
     bool focusRingShown() const { return ringShown_ && navFocus_; }
     // Moves the focus, ring shown, into `scope` (a popup being shown): to
-    // `preferred` when it can take it, else to the first focusable widget
-    // inside in reading order; while none can, the request waits (until one
-    // can, or `scope` is hidden). A later request replaces it.
+    // `preferred` (waiting while it is shown but not yet focusable, as in
+    // its intro), else, when it is hidden, to the first focusable widget
+    // inside in reading order. The request waits until it can be met or
+    // `scope` is hidden; a later request replaces it.
     void takeFocus(GameObject& scope, Selectable* preferred = nullptr);
     // The widgets that can take the focus now, in reading order.
     const std::vector<Selectable*>& navigationCandidates();

@@ -1,5 +1,5 @@
 // The race's loading-ad overlay: half a second after the overlay is shown it
-// asks the chosen network for an interstitial.
+// asks the chosen network for an interstitial and goes away.
 #pragma once
 
 #include "engine/scene/Component.h"

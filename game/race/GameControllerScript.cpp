@@ -209,10 +209,14 @@ void GameControllerScript::CalculateCarandFinishDistance() {
         eng::Log::error("GameControllerScript: a truck starts on the finish line; its progress reads 1");
 }
 
+void GameControllerScript::showStartHint(bool on) {
+    setActive(Acceltostarttxt, on);
+    setActive(Hand_accel, on);
+}
+
 void GameControllerScript::RandomProfilesDisplay() {
     setActive(verusUI, true);
-    setActive(Acceltostarttxt, false);
-    setActive(Hand_accel, false);
+    showStartHint(false);
     startSequence(DisplayProfiles());
 }
 
@@ -238,8 +242,9 @@ eng::Sequence GameControllerScript::DisplayProfiles() {
     }
     co_await eng::waitSeconds(kRevealHold);
     setActive(verusUI, false);
-    setActive(Acceltostarttxt, true);
-    setActive(Hand_accel, true);
+    // Only until the first press: gas pressed during the reveal already
+    // answered it.
+    showStartHint(oneTime);
     startSequence(RaceStart());
 }
 
@@ -301,7 +306,7 @@ void GameControllerScript::update() {
     if (UserInputControl* input = UserInputControl::uic; input && (input->_Acceleration || input->_Brake)) {
         if (fuel > 0)
             fuel -= kFuelPerSecond * world().time().deltaTime;
-        else
+        else if (!finished_)
             setActive(OutoffuelPopup, true);
     }
     writeLevelCaptions();
@@ -322,8 +327,7 @@ void GameControllerScript::writeLevelCaptions() {
 void GameControllerScript::CarAccel() {
     if (oneTime) {
         oneTime = false;
-        setActive(Acceltostarttxt, false);
-        setActive(Hand_accel, false);
+        showStartHint(false);
     }
     if (Accelanimator) Accelanimator->setBool("accel", true);
     if (fuel > 0 && UserInputControl::uic) UserInputControl::uic->_Acceleration = true;
@@ -392,6 +396,8 @@ void GameControllerScript::WatchedRetryLevel() { world().loadScene(kRaceScene); 
 void GameControllerScript::DisplayWinner(int winnerid) {
     levelwinnerid = winnerid;
     if (!StartRace) return;
+    finished_ = true;
+    showStartHint(false);
     setActive(LevelFailedTextUI, winnerid != 0);
     setActive(LevelClearedTextUI, winnerid == 0);
     // The bodies are not frozen: physics keeps moving both trucks.
@@ -423,6 +429,8 @@ eng::Sequence GameControllerScript::StopVehicles() {
     eng::Log::info("winner is " + std::to_string(levelwinnerid));
     showWinner();
     eng::Prefs& prefs = world().prefs();
+    // The result screen replaces an out-of-fuel popup left open from the race.
+    setActive(OutoffuelPopup, false);
     if (levelwinnerid != 0) {
         setActive(levelFailedUI, true);
     } else {

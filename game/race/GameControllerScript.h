@@ -185,10 +185,14 @@ private:
     void setTrucksRunning(bool running);
     void advanceLevel();
     void writeLevelCaptions();
+    void showStartHint(bool on);
 
     void onPickedImage(const std::string& path, int maxSize);
 
     std::string nameBuf_;  // versus-screen name, reused for every flip
+    // A winner was declared: no popup opens any more over the finish and
+    // its result screen (out of fuel, no connection).
+    bool finished_ = false;
     // Expires with the controller: callbacks of the gallery picker, which may
     // answer after the race scene is gone, hold it weakly.
     struct Life {

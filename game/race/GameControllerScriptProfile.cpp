@@ -151,6 +151,7 @@ void GameControllerScript::checkinternet() {
             world().time().timeScale = 1;
         } else {
             eng::Log::info("Internet Not Available");
+            if (finished_) return;  // a late answer: the race is over, its results stay in view
             setActive(InternetPopup, true);
             world().time().timeScale = 0;
         }

@@ -93,9 +93,10 @@ void GarageScreenBuilder::buildSelection(eng::GameObject& canvas) {
     uim_.upgrade_Btn = &MenuKit::button(screen, "UpgradeButton", {{-190, 70}, {300, 86}, kRight}, "UPGRADE", kBlue,
                                         [u] { u->UpgradeCar(); }, MenuSound::Slide, 36)
                             .button->gameObject();
-    uim_.drivenow_Btn = &MenuKit::button(screen, "DriveNowButton", {{-190, -40}, {300, 100}, kRight}, "DRIVE NOW",
-                                         kGreen, [u] { u->Drivenow_Upgrade(); }, MenuSound::Slide, 40)
-                             .button->gameObject();
+    eng::Button& drive = *MenuKit::button(screen, "DriveNowButton", {{-190, -40}, {300, 100}, kRight}, "DRIVE NOW",
+                                          kGreen, [u] { u->Drivenow_Upgrade(); }, MenuSound::Slide, 40)
+                              .button;
+    uim_.drivenow_Btn = &drive.gameObject();
     MenuButton watch = MenuKit::button(screen, "WatchVideoButton", {{-190, 10}, {320, 110}, kRight}, "", kRed,
                                        [u] {
                                            if (u->WatchavideoPoup) u->WatchavideoPoup->setActive(true);
@@ -109,6 +110,7 @@ void GarageScreenBuilder::buildSelection(eng::GameObject& canvas) {
     uim_.watchavideocar_Btn = &w;
     buildStrip(screen);
     buildPopup(screen);
+    UiKit::takesFocus(screen, &drive);  // a locked truck: the first button instead
     uim_.allScreens[UIManager::kCarSelection] = &screen;
 }
 
@@ -153,6 +155,7 @@ void GarageScreenBuilder::buildPopup(eng::GameObject& screen) {
     uim_.Lockedsetup = &locked;
     uim_.Unlockedsetup = &unlocked;
     uim_.WatchavideoPoup = &popup;
+    UiKit::takesFocus(popup, go.button);
     popup.setActive(false);
 }
 
@@ -199,8 +202,9 @@ void GarageScreenBuilder::buildUpgrade(eng::GameObject& canvas) {
         uim_.ButtonAnim.push_back(b.animator);
         y -= 78;
     }
-    MenuKit::button(screen, "UpgradeDriveNowButton", {{-190, 110}, {300, 100}, kBottomRight}, "DRIVE NOW", kGreen,
-                    [u] { u->Drivenow_Upgrade(); }, MenuSound::Slide, 40);
+    MenuButton drive = MenuKit::button(screen, "UpgradeDriveNowButton", {{-190, 110}, {300, 100}, kBottomRight},
+                                       "DRIVE NOW", kGreen, [u] { u->Drivenow_Upgrade(); }, MenuSound::Slide, 40);
+    UiKit::takesFocus(screen, drive.button);
     eng::GameObject& notice = UiKit::panel(screen, "InsufficientCoins", {{0, 0}, {520, 110}, kCentre}, {0.6f, 0.1f, 0.1f, 0.95f});
     UiKit::label(notice, "Text", {{0, 0}, {500, 60}, kCentre}, "NOT ENOUGH COINS", 40);
     notice.setActive(false);

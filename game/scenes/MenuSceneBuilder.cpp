@@ -135,6 +135,7 @@ void MenuSceneBuilder::buildMainMenu(eng::GameObject& canvas, UIManager& uim) {
     eng::World* w = &world_;
     MenuKit::button(side, "BikeParkButton", {{0, -262}, {300, 62}, kCentre}, "BIKE PARK", {0.55f, 0.25f, 0.75f},
                     [w] { w->loadScene(3); }, MenuSound::Slide, 28, false);
+    UiKit::takesFocus(screen, play.button);  // once its intro has brought it in
     uim.freereward_Btn = free.animator;
     uim.garage_Btn = garage.animator;
     uim.play_Btn = play.animator;

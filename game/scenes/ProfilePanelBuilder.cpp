@@ -80,9 +80,7 @@ eng::GameObject& ProfilePanelBuilder::build(const eng::TexturePtr& playerPicture
     eng::Button& done = UiKit::button(c, "ProfileCloseButton", {{0, -200}, {240, 64}, kCentre}, "DONE", kGreen,
                                       [g] { g->ProfileUIDisable(); });
     done.cancelButton = true;  // Escape and pad B close the panel
-    std::vector<eng::Button*> buttons;
-    c.getComponentsInChildren(buttons, true);
-    for (eng::Button* b : buttons) b->navigable = true;
+    UiKit::takesFocus(screen);
     screen.setActive(false);
     gcs_.ProfileUI = &screen;
     return screen;

@@ -10,11 +10,14 @@
 #include "engine/render/MeshFactory.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/Button.h"
 #include "game/race/CarSmoothFollow.h"
 #include "game/scenes/EffectBuilder.h"
 #include "game/scenes/GhostBuilder.h"
 #include "game/race/FinishLineScript.h"
 #include "game/race/GameControllerScript.h"
+#include "game/race/PauseMenu.h"
+#include "game/scenes/PauseMenuBuilder.h"
 #include "game/audio/SoundManager.h"
 #include "game/scenes/HudBuilder.h"
 #include "game/scenes/IconPainter.h"
@@ -178,13 +181,19 @@ GameControllerScript& RaceSceneBuilder::build() {
     hud.setMaxNameChars(content_.presentation.nameBox.maxNameChars);
     eng::GameObject& canvas = hud.build(assets_.playerPicture);
     ResultScreensBuilder(world_, gcs, canvas, content_.settings.profile).build(assets_.playerPicture);
-    GhostBuilder(world_, content_).build(playerRig_, canvas);
-    // Pause: the settings screen over the race, time standing still.
     eng::GameObject* hudObj = &canvas;
     for (eng::Transform* t : canvas.transform().children())
         if (t->gameObject().name() == "HUD") hudObj = &t->gameObject();
+    // In the HUD, so the result screens dim them as they dim the rest.
+    GhostBuilder(world_, content_).build(playerRig_, *hudObj);
+    // Pause: the pause menu over the race, time standing still, and the
+    // settings screen over the pause menu (which keeps the time stopped).
     eng::Button& pause = SettingsPanelBuilder::opener(*hudObj, "PauseButton", {{-283, -48}, {130, 64}, {1, 1}}, "PAUSE", 24);
-    SettingsPanelBuilder::opens(pause, SettingsPanelBuilder::build(canvas, content_.settings.quality, true));
+    pause.cancelButton = true;  // Escape and pad B pause the race
+    PauseMenu& menu = PauseMenuBuilder::build(canvas);
+    menu.settings = &SettingsPanelBuilder::build(canvas, content_.settings.quality, false);
+    PauseMenu* m = &menu;
+    pause.addOnClick([m] { m->Open(); });
     return gcs;
 }
 

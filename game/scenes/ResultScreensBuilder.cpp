@@ -64,17 +64,21 @@ void ResultScreensBuilder::buildResult(bool cleared) {
     if (cleared) {
         UiKit::button(c, "DoubleRewardButton", {{0, -60}, {440, 70}, kCentre}, "DOUBLE COINS  (VIDEO)", kOrange,
                       [g] { g->watchavideofordoublereward(); });
-        eng::GameObject& go = UiKit::button(c, "ClearContinueButton", {{0, -150}, {300, 70}, kCentre}, "CONTINUE",
-                                            kGreen, [g] { g->continue_Levelclear(); }).gameObject();
+        eng::Button& go = UiKit::button(c, "ClearContinueButton", {{0, -150}, {300, 70}, kCentre}, "CONTINUE",
+                                        kGreen, [g] { g->continue_Levelclear(); });
         gcs_.levelClearUI = c.parentObject();
-        gcs_.levelClearUI->addComponent<popupclose>().closebtn = &go;
+        gcs_.levelClearUI->addComponent<popupclose>().closebtn = &go.gameObject();
+        go.cancelButton = true;  // Escape and pad B continue
+        UiKit::takesFocus(*gcs_.levelClearUI, &go);
     } else {
         UiKit::button(c, "SkipLevelButton", {{0, -60}, {420, 70}, kCentre}, "SKIP LEVEL  (VIDEO)", kOrange,
                       [g] { g->watchvideoforskiplevel(); });
-        eng::GameObject& go = UiKit::button(c, "FailedContinueButton", {{0, -150}, {300, 70}, kCentre}, "CONTINUE",
-                                            kGreen, [g] { g->continue_LevelFailed(); }).gameObject();
+        eng::Button& go = UiKit::button(c, "FailedContinueButton", {{0, -150}, {300, 70}, kCentre}, "CONTINUE",
+                                        kGreen, [g] { g->continue_LevelFailed(); });
         gcs_.levelFailedUI = c.parentObject();
-        gcs_.levelFailedUI->addComponent<popupclose>().closebtn = &go;
+        gcs_.levelFailedUI->addComponent<popupclose>().closebtn = &go.gameObject();
+        go.cancelButton = true;  // Escape and pad B continue
+        UiKit::takesFocus(*gcs_.levelFailedUI, &go);
     }
 }
 
@@ -82,15 +86,17 @@ void ResultScreensBuilder::buildOutOfFuel() {
     GameControllerScript* g = &gcs_;
     eng::GameObject& c = card("OutoffuelPopup", "OUT OF FUEL!", kOrange, {600, 380});
     UiKit::image(c, "FuelIcon", {{0, 50}, {80, 80}, kCentre}, IconPainter::fuelCan());
-    UiKit::button(c, "FuelVideoButton", {{0, -50}, {420, 64}, kCentre}, "FILL THE TANK  (VIDEO)", kGreen,
-                  [g] { g->watchavideoforfuel(); });
+    eng::Button& fill = UiKit::button(c, "FuelVideoButton", {{0, -50}, {420, 64}, kCentre}, "FILL THE TANK  (VIDEO)",
+                                      kGreen, [g] { g->watchavideoforfuel(); });
     UiKit::button(c, "RetryVideoButton", {{0, -130}, {420, 64}, kCentre}, "RETRY LEVEL  (VIDEO)", kOrange,
                   [g] { g->watchavideoforretry(); });
     eng::GameObject* popup = c.parentObject();
     auto& close = UiKit::button(c, "FuelCloseButton", {{270, 160}, {56, 56}, kCentre}, "X", kGrey,
                                 [popup] { popup->setActive(false); });
+    close.cancelButton = true;  // Escape and pad B close it
     gcs_.OutoffuelPopup = popup;
     popup->addComponent<popupclose>().closebtn = &close.gameObject();
+    UiKit::takesFocus(*popup, &fill);
 }
 
 void ResultScreensBuilder::buildWrecked() {
@@ -98,12 +104,15 @@ void ResultScreensBuilder::buildWrecked() {
     eng::GameObject& c = card("PlayerWreckedUI", "WRECKED!", kRed, {600, 360});
     UiKit::label(c, "WreckText", {{0, 40}, {540, 40}, kCentre}, "Your truck is stuck on its roof.", 26,
                  eng::Color::white(), false);
-    UiKit::button(c, "ResetButton", {{-135, -90}, {240, 70}, kCentre}, "RESET", kGreen, [g] { g->DisableWreckedUI(); });
+    auto& reset =
+        UiKit::button(c, "ResetButton", {{-135, -90}, {240, 70}, kCentre}, "RESET", kGreen, [g] { g->DisableWreckedUI(); });
     auto& giveUp =
         UiKit::button(c, "GiveUpButton", {{135, -90}, {240, 70}, kCentre}, "GIVE UP", kRed, [g] { g->CloseWreckedUI(); });
     gcs_.PlayerWreckedUI = c.parentObject();
     // Giving up is the wreck screen's way out: it waits like a close button.
     gcs_.PlayerWreckedUI->addComponent<popupclose>().closebtn = &giveUp.gameObject();
+    giveUp.cancelButton = true;  // Escape and pad B give up; Enter resets
+    UiKit::takesFocus(*gcs_.PlayerWreckedUI, &reset);
 }
 
 void ResultScreensBuilder::buildInternet() {
@@ -112,8 +121,10 @@ void ResultScreensBuilder::buildInternet() {
     UiKit::label(c, "InternetText", {{0, 20}, {540, 40}, kCentre}, "Check your connection and try again.", 24,
                  eng::Color::white(), false);
     UiKit::button(c, "InternetRetryButton", {{0, -90}, {260, 66}, kCentre}, "TRY AGAIN", kGreen,
-                  [g] { g->InternetPopupClose(); });
+                  [g] { g->InternetPopupClose(); })
+        .cancelButton = true;  // the popup's only way out
     gcs_.InternetPopup = c.parentObject();
+    UiKit::takesFocus(*gcs_.InternetPopup);
 }
 
 void ResultScreensBuilder::buildLoadingAd() {

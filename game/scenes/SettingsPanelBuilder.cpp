@@ -21,15 +21,14 @@ SettingsPanel& SettingsPanelBuilder::build(eng::GameObject& canvas, const Qualit
         auto level = static_cast<QualityLevel>(i);
         eng::Button& b = UiKit::button(card, names[i], {{-200.0f + 200.0f * static_cast<float>(i), 10}, {180, 70}, {0.5f, 0.5f}},
                                        captions[i], {0.2f, 0.45f, 0.9f}, [p, level] { p->Choose(level); }, 28);
-        b.navigable = true;
         panel.levelButtons[static_cast<size_t>(i)] = b.gameObject().getComponent<eng::Image>();
     }
     UiKit::label(card, "QualityHint", {{0, -70}, {600, 60}, {0.5f, 0.5f}},
                  "Lower quality draws faster on slow phones", 22, {0.8f, 0.85f, 0.95f}, false);
     eng::Button& close = UiKit::button(card, "SettingsClose", {{0, -150}, {240, 70}, {0.5f, 0.5f}}, "CLOSE",
                                        {0.15f, 0.72f, 0.28f}, [p] { p->Close(); }, 30);
-    close.navigable = true;
     close.cancelButton = true;  // Escape closes it
+    UiKit::takesFocus(shade);
     shade.setActive(false);
     return panel;
 }

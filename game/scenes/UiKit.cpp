@@ -2,6 +2,7 @@
 
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FocusOnShow.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 
@@ -76,6 +77,18 @@ eng::Slider& UiKit::bar(eng::GameObject& parent, const std::string& name, const 
     s.setValueWithoutNotify(0);
     o.getComponent<eng::Image>()->raycastTarget = false;
     return s;
+}
+
+namespace {
+void makeNavigable(eng::GameObject& obj) {
+    if (auto* b = obj.getComponent<eng::Button>()) b->navigable = true;
+    for (eng::Transform* child : obj.transform().children()) makeNavigable(child->gameObject());
+}
+}  // namespace
+
+void UiKit::takesFocus(eng::GameObject& popup, eng::Button* first) {
+    makeNavigable(popup);
+    popup.addComponent<eng::FocusOnShow>().first = first;
 }
 
 eng::Animator& UiKit::pressAnimation(eng::GameObject& obj) {

@@ -46,6 +46,10 @@ public:
     // A display-only bar: background, fill (the slider's fill rect), range 0..1.
     static eng::Slider& bar(eng::GameObject& parent, const std::string& name, const UiBox& box, eng::Color back,
                             eng::Color fill);
+    // A popup or screen that takes the keyboard and controller focus each
+    // time it is shown (on `first`, else its first button in reading
+    // order): every button inside becomes reachable by the focus.
+    static void takesFocus(eng::GameObject& popup, eng::Button* first = nullptr);
     // Idle / Pressed states switched by the bool "accel": the widget shrinks while pressed.
     static eng::Animator& pressAnimation(eng::GameObject& obj);
 };

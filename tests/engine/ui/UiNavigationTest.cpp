@@ -219,6 +219,20 @@ TEST(UiNavigation, AShownPopupTakesTheFocusWithTheRingAndHidesTheBackButtonBenea
     w.tap(Key::Return);
     EXPECT_EQ(w.events, (std::vector<std::string>{"press Continue", "click Continue"}));
 
+    // The preferred button is shown but not in yet (its intro): the focus
+    // goes to it once it is in, even when another was focusable first.
+    popup.setActive(false);
+    w.frame();
+    video.gameObject().setActive(true);
+    go.transform().setLocalScale({0, 0, 1});
+    popup.setActive(true);
+    w.frame();
+    w.frame();
+    go.transform().setLocalScale({1, 1, 1});
+    w.frame();
+    EXPECT_EQ(w.focus(), &go);
+    video.gameObject().setActive(false);
+
     // Nothing focusable inside yet: the focus comes once something is.
     popup.setActive(false);
     w.frame();
@@ -230,4 +244,28 @@ TEST(UiNavigation, AShownPopupTakesTheFocusWithTheRingAndHidesTheBackButtonBenea
     go.gameObject().setActive(true);
     w.frame();
     EXPECT_EQ(w.focus(), &go);
+}
+
+TEST(UiNavigation, AFullScreenAdKeepsTheFocusWhereItWasAndOnlyItsCloseTakesEscape) {
+    NavWorld w;
+    w.grid[5]->cancelButton = true;
+    w.tap(Key::Right);
+    w.tap(Key::Right);
+    ASSERT_EQ(w.focus(), w.grid[1]);
+    size_t plain = 0;
+    Canvas& ad = Canvas::create(w.world, "Ad", 100);
+    ad.modal = true;
+    Button& close = w.button(ad.gameObject(), "AdClose", {1200, 680});
+    close.cancelButton = true;
+    w.frame();
+    plain = w.ui.drawList().quads.size();
+    w.tap(Key::Down);
+    w.tap(Key::Return);
+    EXPECT_EQ(w.events, (std::vector<std::string>{})) << "nothing beneath the ad moves or presses";
+    EXPECT_EQ(w.ui.drawList().quads.size(), plain) << "no ring over the ad";
+    w.tap(Key::Escape);
+    EXPECT_EQ(w.events, (std::vector<std::string>{"press AdClose", "click AdClose"}));
+    ad.gameObject().setActive(false);
+    w.frame();
+    EXPECT_EQ(w.focus(), w.grid[1]) << "the focus is where the ad found it";
 }

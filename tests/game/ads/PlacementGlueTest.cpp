@@ -74,7 +74,7 @@ TEST(popupclose, ReopeningWithinTheDelayStartsItAgainAndAPausedGameStillGetsItsB
     GameLoader::resetStatics();
 }
 
-TEST(LoadingAd, TheOverlayAsksTheChosenNetworkHalfASecondIn) {
+TEST(LoadingAd, TheOverlayAsksTheChosenNetworkHalfASecondInAndGoes) {
     for (std::optional<std::string> network : {std::optional<std::string>{}, std::optional<std::string>{"yes"}}) {
         AdsFixture f("b.fill=0");
         f.begin();
@@ -87,6 +87,7 @@ TEST(LoadingAd, TheOverlayAsksTheChosenNetworkHalfASecondIn) {
         f.runSeconds(0.1);
         // Network B holds no interstitial: the overlay shows and no ad follows.
         EXPECT_EQ(f.ads->showingNetwork(), network ? 0 : 'a');
+        EXPECT_FALSE(f.gcs->LoadingAd->activeSelf()) << "no overlay left to show once the ad has closed";
     }
 }
 

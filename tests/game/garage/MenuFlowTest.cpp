@@ -227,15 +227,17 @@ TEST(MenuFlow, AGameControllerWalksTheMenuAndBBacksOut) {
         in.setPadButton(b, false);
         f.h.run(1);
     };
-    tap(eng::PadButton::DPadDown);  // takes the focus: FREE COINS
-    tap(eng::PadButton::DPadDown);  // GARAGE
     auto& ui = f.world.get<eng::UiSystem>();
     ASSERT_NE(ui.navigationFocus(), nullptr);
+    EXPECT_EQ(ui.navigationFocus()->gameObject().name(), "PlayButton") << "the main menu takes the focus on PLAY";
+    EXPECT_TRUE(ui.focusRingShown());
+    tap(eng::PadButton::DPadUp);  // GARAGE
     EXPECT_EQ(ui.navigationFocus()->gameObject().name(), "GarageButton");
     tap(eng::PadButton::A);
     f.h.run(1);
     ASSERT_EQ(f.uim().openScreen(), UIManager::kCarSelection);
     EXPECT_TRUE(ui.focusRingShown()) << "the focus moves onto the garage at once";
+    EXPECT_EQ(ui.navigationFocus()->gameObject().name(), "DriveNowButton");
     f.uim().UpgradeCar();
     f.h.run(1);
     tap(eng::PadButton::B);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/net/MemoryWebRequests.h"
 #include "engine/render/ImageIO.h"
 #include "engine/ui/Image.h"
 #include "game/race/AutoPilot.h"
@@ -217,4 +218,48 @@ TEST(GameControllerFinish, AWinNearTheTopOfTheCounterStopsThere) {
     f.runSeconds(3.2);
     EXPECT_EQ(f.prefs().getInt("TotalCash"), 2147483647);
     EXPECT_EQ(log.count("coins: 2147483600 + 150 is past the counter's range; held at 2147483647"), 1);
+}
+
+// The finish and its result screen are not covered by a later popup: the
+// out-of-fuel popup does not open after the finish and one left open from
+// the race closes when the result screen comes; a late "no connection"
+// answer opens nothing either. The tank and the time scale are untouched.
+TEST(GameControllerFinish, NoPopupCoversTheFinishOrTheResultScreen) {
+    eng::LogCapture log;
+    RaceFixture f;
+    f.h.web->stall(f.checkUrl);  // the connectivity check answers late
+    f.begin();
+    f.runToRace();
+    GameControllerScript& g = *f.gcs;
+    g.fuel = 0;
+    f.input->_Acceleration = true;  // a pedal held on an empty tank
+    f.step();
+    EXPECT_TRUE(shown(g.OutoffuelPopup)) << "during the race the popup opens as always";
+    g.DisplayWinner(0);
+    f.runSeconds(3.1);
+    EXPECT_TRUE(shown(g.levelClearUI));
+    EXPECT_FALSE(shown(g.OutoffuelPopup)) << "the result screen replaces it";
+    f.runSeconds(1);
+    EXPECT_FALSE(shown(g.OutoffuelPopup)) << "the held pedal does not bring it back";
+    f.h.web->fail(f.checkUrl);
+    f.runSeconds(31);  // the stalled check times out: no connection
+    EXPECT_TRUE(log.contains("Internet Not Available"));
+    EXPECT_FALSE(shown(g.InternetPopup));
+    EXPECT_EQ(f.world.time().timeScale, 1);
+    EXPECT_TRUE(shown(g.levelClearUI));
+}
+
+TEST(GameControllerFinish, GasDuringTheRevealAnswersTheStartHintForTheWholeRace) {
+    for (bool early : {true, false}) {
+        RaceFixture f;
+        f.begin();
+        GameControllerScript& g = *f.gcs;
+        if (early) g.CarAccel();  // pressed while the rival is revealed
+        f.runToRace();
+        EXPECT_EQ(shown(g.Acceltostarttxt), !early);
+        EXPECT_EQ(shown(g.Hand_accel), !early);
+        g.DisplayWinner(1);
+        EXPECT_FALSE(shown(g.Acceltostarttxt)) << "never on the results";
+        EXPECT_FALSE(shown(g.Hand_accel));
+    }
 }
