@@ -68,6 +68,14 @@ private:
     PhysicsWorld& world_;
 };
 
+constexpr float kNoInertia = 1e-12f;  // 1/(kg*m^2): an inverse inertia this small is none
+
+// Inverse inertia of an object about a world axis (0 for statics and kinematics).
+float spinInertia(const btCollisionObject* o, const btVector3& axis) {
+    const btRigidBody* b = btRigidBody::upcast(o);
+    return b ? axis.dot(b->getInvInertiaTensorWorld() * axis) : 0.0f;
+}
+
 // Combines the two colliders' materials the way the game expects (averages),
 // per compound child.
 bool combineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
@@ -79,6 +87,13 @@ bool combineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
     cp.m_combinedFriction = 0.5f * (m0.friction + m1.friction);
     cp.m_combinedRestitution = 0.5f * (m0.bounciness + m1.bounciness);
     cp.m_combinedRollingFriction = std::max(m0.rollingFriction, m1.rollingFriction);
+    // With rolling friction Bullet also solves a spin about the contact normal;
+    // if neither side may turn about it (rotation freezes, statics) that would
+    // divide by a zero inertia, so such a contact rolls without resistance.
+    if (cp.m_combinedRollingFriction > 0 &&
+        spinInertia(w0->getCollisionObject(), cp.m_normalWorldOnB) +
+                spinInertia(w1->getCollisionObject(), cp.m_normalWorldOnB) < kNoInertia)
+        cp.m_combinedRollingFriction = 0;
     return true;
 }
 

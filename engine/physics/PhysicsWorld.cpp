@@ -75,7 +75,8 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir, RaycastHit& hit,
 bool PhysicsWorld::raycastIgnoring(const Vec3& origin, const Vec3& dir, RaycastHit& hit, float maxDistance,
                                    uint32_t layerMask, bool hitTriggers, const RigidBody* ignoreBody) {
     if (!finite(origin) || !finite(dir) || std::isnan(maxDistance)) {
-        Log::error("physics: ray cast with invalid numbers ignored");
+        if (!badRayReported_) Log::error("physics: ray cast with invalid numbers ignored");
+        badRayReported_ = true;
         hit = RaycastHit{};
         return false;
     }

@@ -80,6 +80,7 @@ private:
     uint32_t layerCollisionMask_[32];  // bit b of entry a: layers a and b collide; default all
     uint64_t stepCount_ = 0;
     double stepSeconds_ = 0;        // s of wall-clock time in fixed steps since the start
+    bool badRayReported_ = false;   // the first ray cast with invalid numbers was logged; later ones are not
     std::unique_ptr<BulletWorld> bw_;
 };
 

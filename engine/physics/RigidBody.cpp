@@ -246,6 +246,11 @@ void RigidBody::applyConstraintsNow() {
          rz = frozen(RigidbodyConstraints::FreezeRotationZ);
     btVector3 inv(rx ? 0 : 1 / inertia_.x, ry ? 0 : 1 / inertia_.y, rz ? 0 : 1 / inertia_.z);
     body_->setInvInertiaDiagLocal(inv);
+    // Rolling resistance about a frozen axis has nothing to act on: Bullet
+    // would solve it against a zero inertia (1/0, the body's state goes NaN),
+    // so its rolling friction keeps to the free axes.
+    body_->setAnisotropicFriction(btVector3(rx ? 0 : 1, ry ? 0 : 1, rz ? 0 : 1),
+                                  btCollisionObject::CF_ANISOTROPIC_ROLLING_FRICTION);
     if (rx || ry || rz) {
         body_->setFlags(body_->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
         const btMatrix3x3& basis = body_->getWorldTransform().getBasis();
@@ -334,8 +339,38 @@ void RigidBody::preSubstep(float h, int index, int count) {
     if (torque_.sqrLength() > 0) body_->applyTorque(toBt(torque_));
 }
 
+namespace {
+bool finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+}  // namespace
+
+bool RigidBody::stateIsFinite() const {
+    const btTransform& t = body_->getWorldTransform();
+    const btQuaternion q = t.getRotation();
+    return finite(t.getOrigin()) && finite(body_->getLinearVelocity()) && finite(body_->getAngularVelocity()) &&
+           std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
+}
+
+// A body whose state went non-finite (a solver blow-up) goes back to where its
+// object last stood, at rest, its contacts dropped so that no cached impulse
+// carries the fault on. Said once per body, however often it happens.
+void RigidBody::recoverInvalidState() {
+    if (!invalidReported_)
+        Log::error("physics: invalid numbers in the body on '" + gameObject().name() + "', put back at rest");
+    invalidReported_ = true;
+    writePoseToBody(transform().position(), transform().rotation(), false);
+    body_->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    body_->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    body_->clearForces();
+    if (world_ && body_->getBroadphaseHandle()) {
+        btDiscreteDynamicsWorld& dw = world_->bullet().dynamics();
+        dw.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(body_->getBroadphaseHandle(),
+                                                                          dw.getDispatcher());
+    }
+}
+
 void RigidBody::postSubstep(float) {
     if (!body_ || kinematic_) return;
+    if (!stateIsFinite()) recoverInvalidState();
     btVector3 w = body_->getAngularVelocity();
     float len = w.length();
     if (len > maxAngularVelocity_) body_->setAngularVelocity(w * (maxAngularVelocity_ / len));

@@ -144,6 +144,8 @@ private:
     void writePoseToBody(const Vec3& pos, const Quat& rot, bool keepVelocity);
     void preSubstep(float h, int index, int count);
     void postSubstep(float h);
+    bool stateIsFinite() const;
+    void recoverInvalidState();
     void measureChildren(const Vec3& pos, const Quat& rot);
     void computeInertia();
     void clearAccumulators();
@@ -189,6 +191,7 @@ private:
     int depth_ = 0;                      // hierarchy depth (parents write back first)
     int groundedWheels_ = 0;             // wheel colliders touching ground this substep
     bool directShape_ = false;           // a single centred collider used without a compound
+    bool invalidReported_ = false;       // the non-finite state was logged (once per body)
 };
 
 }  // namespace eng

@@ -8,6 +8,9 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/physics/HingeJoint.h"
+#include "engine/ui/Text.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Animator.h"
@@ -93,6 +96,26 @@ TEST(RaceScene, AutoplayOnLevelOneDrivesFiftyMetresInTwentySecondsAndStaysUprigh
     EXPECT_GE(r.h.world.time().time - t0, 19.9);
     EXPECT_GE(r.player().position().x - x0, 50);
     EXPECT_GT(r.player().gameObject().transform().up().y, 0.7f);
+}
+
+// The "Jump" brake held (with the accelerate pedal) while the countdown lets
+// go: both trucks stand on locked wheels, motors off, the read-out says 0 and
+// the physics stays quiet.
+TEST(RaceScene, HoldingTheJumpBrakeThroughTheCountdownKeepsBothTrucksStanding) {
+    RaceWorld r(0);
+    r.autoplay();
+    r.h.world.get<eng::Input>().overrideAxis("Jump", 1);
+    eng::LogCapture log;
+    ASSERT_TRUE(r.runUntil([&] { return racing(r); }, 8));
+    const eng::Vec3 player = r.player().position(), rival = r.opponent().transform().position();
+    r.runUntil([] { return false; }, 3);
+    EXPECT_EQ(r.gcs().CarSpeedText->text(), "0");
+    EXPECT_LT((r.player().position() - player).length(), 0.3f);
+    EXPECT_LT((r.opponent().transform().position() - rival).length(), 0.3f);
+    for (eng::GameObject* truck : {&r.player().gameObject(), &r.opponent()})
+        for (eng::HingeJoint* j : truck->getComponent<MonsterTruckController>()->wheelJoints)
+            EXPECT_EQ(j->motor().force, 0) << truck->name();
+    EXPECT_FALSE(log.containsSubstring("invalid numbers"));
 }
 
 TEST(RaceScene, TheRaceEndsWithAWinnerAndItsResultScreen) {
