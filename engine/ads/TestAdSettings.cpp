@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/utsname.h>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -97,6 +99,11 @@ bool setNetworkField(TestAdNetwork& n, const std::string& field, const std::stri
     }
     if (field == "initLatency") return parseDouble(v, 0, 3600, n.initLatency);
     if (field == "supported") return parseBool(v, n.supported);
+    if (field == "platform") {
+        if (v.empty()) return false;
+        n.platform = v;
+        return true;
+    }
     if (field == "adapters") return parseAdapters(v, n);
     if (isUnitField(field)) {
         if (!setUnitField(n.defaults, field, v)) return false;
@@ -141,6 +148,11 @@ void readNetwork(const nlohmann::json& j, TestAdNetwork& n, const std::string& w
 }
 
 }  // namespace
+
+std::string TestAdNetwork::systemName() {
+    struct utsname u {};
+    return ::uname(&u) == 0 && u.sysname[0] ? std::string(u.sysname) : std::string("Unknown");
+}
 
 TestAdUnit TestAdNetwork::unit(const std::string& id) const {
     TestAdUnit u = defaults;

@@ -10,7 +10,7 @@
 // (s), closeAfter (s), skipAfter (s, < 0 never), kind (interstitial,
 // rewarded, banner; network B). Fields per network: init (ok/fail),
 // initLatency (s), adapters ("Name:ready;Other:notready", or "invalid"),
-// supported (yes/no, network B).
+// supported (yes/no, network B), platform (the name network B reports).
 #pragma once
 
 #include <cstdint>
@@ -42,6 +42,7 @@ struct TestAdNetwork {
     bool adaptersValid = true;       // the status map can be read, default on
     std::vector<AdapterStatus> adapters;  // reported by network A's initialisation, default none
     bool supported = true;           // the platform is supported (network B), default on
+    std::string platform;            // the platform's name network B reports; "" (default) this system's (uname)
     std::string card;                // default ad-card picture of the network, default ""
     TestAdUnit defaults;             // every unit, unless its own entry says otherwise
     // Per unit identifier or placement name: the fields it sets itself
@@ -51,6 +52,8 @@ struct TestAdNetwork {
 
     // The settings of one unit: the defaults with its own fields applied.
     TestAdUnit unit(const std::string& id) const;
+    // The name of the system the game runs on ("Linux"), "Unknown" when it cannot be read.
+    static std::string systemName();
 };
 
 struct TestAdSettings {

@@ -284,6 +284,11 @@ const void* keyOf(const L* listener) {
 
 bool TestNetworkB::isSupported() const { return service_.settings().b.supported; }
 
+std::string TestNetworkB::platformName() const {
+    const std::string& set = service_.settings().b.platform;
+    return set.empty() ? TestAdNetwork::systemName() : set;
+}
+
 void TestNetworkB::initialize(const std::string& gameId, bool testMode, AdsInitializationListener* listener) {
     if (state_ == State::Starting || state_ == State::Ready) {
         Log::info("test ads: network B is already initialising; the second initialisation is ignored");

@@ -101,7 +101,7 @@ class TestNetworkB final : public AdNetworkB {
 public:
     explicit TestNetworkB(TestAdService& service) : service_(service) {}
     bool isSupported() const override;
-    std::string platformName() const override { return "Linux"; }
+    std::string platformName() const override;
     void initialize(const std::string& gameId, bool testMode, AdsInitializationListener* listener) override;
     bool isInitialized() const override { return state_ == State::Ready; }
     void load(const std::string& placementId, AdsLoadListener* listener) override;

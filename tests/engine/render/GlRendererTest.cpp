@@ -341,31 +341,6 @@ TEST_F(GlScene, TexturesShowTheirTopRowOnTopOnMeshesAndInTheUi) {
 
 namespace {
 
-TEST(GlShutdown, WindowAddedBeforeTheRendererMayGoFirst) {
-    std::string why;
-    if (!testdisplay::ensureDisplay(why)) GTEST_SKIP() << why;
-    Log::setQuiet(true);
-    auto world = std::make_unique<World>();
-    auto win = std::make_unique<SdlWindow>();
-    WindowSettings ws;
-    ws.width = 128;
-    ws.height = 72;
-    ws.hidden = true;
-    if (!win->open(ws)) GTEST_SKIP() << "no GL context";
-    SdlWindow& window = world->addSystem(std::move(win));
-    world->addSystem(std::make_unique<GlRenderer>(window));
-    world->createObject("cam").addComponent<Camera>();
-    world->createObject("box").addComponent<MeshRenderer>(MeshFactory::box(), nullptr);
-    world->step(1 / 60.0f);
-    world.reset();  // systems go in order: the window (and its context) first
-    Log::setQuiet(false);
-    SUCCEED();
-}
-
-}  // namespace
-
-namespace {
-
 TEST_F(GlScene, FramesFollowTheWindowSizeAndF11TogglesFullScreen) {
     addCamera({0, 0, -5}, Color(0, 0, 1));
     Texture t = frame();

@@ -91,9 +91,31 @@ TEST(LoadingAd, TheOverlayAsksTheChosenNetworkHalfASecondInAndGoes) {
     }
 }
 
-TEST(Banneradshow, ChangesNothing) {
-    AdsFixture f;
-    f.world.createObject("Marker").addComponent<Banneradshow>();
-    f.runSeconds(1);
-    EXPECT_FALSE(f.ads->bannerShown('a') || f.ads->bannerShown('b'));
+// The marker sits on screens that come and go: whatever banners are up
+// (or not), showing and hiding its screen shows, hides and loads none.
+TEST(Banneradshow, ShowingAndHidingItsScreenLeavesTheBannersAsTheyAre) {
+    for (bool bannersUp : {false, true}) {
+        SCOPED_TRACE(bannersUp ? "banners up" : "no banners");
+        AdsFixture f;
+        if (bannersUp) {
+            f.a->showBanner();
+            f.b->ToggleBanner();
+            f.runSeconds(0.3);
+        }
+        ASSERT_EQ(f.ads->bannerShown('a'), bannersUp);
+        ASSERT_EQ(f.ads->bannerShown('b'), bannersUp);
+        eng::GameObject& screen = f.world.createObject("Screen");
+        screen.setActive(false);
+        screen.addComponent<Banneradshow>();
+        eng::LogCapture log;
+        const int loads = f.ads->loadsInFlight();
+        for (bool on : {true, false, true}) {
+            screen.setActive(on);
+            f.runSeconds(0.3);
+            EXPECT_EQ(f.ads->bannerShown('a'), bannersUp);
+            EXPECT_EQ(f.ads->bannerShown('b'), bannersUp);
+            EXPECT_EQ(f.ads->loadsInFlight(), loads);
+        }
+        EXPECT_TRUE(log.lines().empty());
+    }
 }

@@ -24,8 +24,9 @@ std::string onlyFilling(const std::vector<std::string>& filled) {
 
 TEST(sornaadsScript, StartsAndLoadsEveryPlacementOnce) {
     eng::LogCapture log;
-    AdsFixture f;
-    EXPECT_TRUE(log.contains("Linux supported by Advertisement"));
+    AdsFixture f("b.platform=Android");
+    EXPECT_TRUE(log.contains("Android supported by Advertisement"));  // the name the network reports
+    EXPECT_FALSE(log.containsSubstring("Linux"));
     EXPECT_TRUE(log.contains("Init Success"));
     for (const char* p : kAll) EXPECT_EQ(log.count(std::string("Load Success: ") + p), 1) << p;
     EXPECT_TRUE(f.b->IsInterstitalLoaded && f.b->IsRewardedLoaded_medium && f.b->IsRewardedLoaded_highest);

@@ -23,10 +23,20 @@ TEST(AnalyticsScript, KeepsTheAppHandleAndSurvivesSceneLoads) {
     EXPECT_TRUE(log.lines().empty());  // the start-up writes nothing to the log
 }
 
-TEST(AnalyticsScript, WithoutTheServiceNothingHappens) {
+// Without an analytics service the start-up is silent and harmless: no log
+// line, no handle, and the component still lives on across scene loads.
+TEST(AnalyticsScript, WithoutTheServiceItStaysSilentAndStillSurvivesSceneLoads) {
     eng::World world;
-    world.createObject("Analytics").addComponent<AnalyticsScript>();
+    world.registerScene(0, "First", [](eng::World& w) { w.createObject("Analytics").addComponent<AnalyticsScript>(); });
+    world.registerScene(1, "Next", [](eng::World&) {});
     eng::LogCapture log;
+    world.loadScene(0);
+    for (int i = 0; i < 3; ++i) world.step(1.0f / 60);
+    auto* script = world.findObjectOfType<AnalyticsScript>();
+    ASSERT_NE(script, nullptr);
+    world.loadScene(1);
     world.step(1.0f / 60);
-    EXPECT_FALSE(world.findObjectOfType<AnalyticsScript>()->hasApp());
+    EXPECT_EQ(world.findObjectOfType<AnalyticsScript>(), script);
+    EXPECT_FALSE(script->hasApp());
+    EXPECT_TRUE(log.lines().empty());
 }

@@ -279,6 +279,16 @@ TEST(WheelSkidmarks, SlidingSidewaysMarksAndRollingStraightDoesNot) {
 TEST(WheelSkidmarks, WithoutARendererItSaysSoOnceAndNeverMarks) {
     eng::LogCapture log;
     BikeWheel b(false);
-    b.h.run(40, 0.02f);
+    b.h.run(30, 0.02f);  // settle on the suspension
+    ASSERT_TRUE(b.wc->isGrounded());
+    // A renderer that turns up later is not looked for again.
+    auto& late = b.h.world.createObject("Skidmarks").addComponent<Skidmarks_Mivo>();
+    for (int i = 0; i < 20; ++i) {
+        b.body->setVelocity({6, 0, 2});  // sliding sideways, which marks when a renderer is there
+        b.h.run(1, 0.02f);
+    }
     EXPECT_EQ(log.count("No skidmarks object found. Skidmarks will not be drawn"), 1);
+    EXPECT_EQ(b.feeder->skidmarks, nullptr);
+    EXPECT_EQ(b.feeder->lastSkidmark, -1);
+    EXPECT_EQ(late.markIndex(), 0);
 }
