@@ -100,6 +100,10 @@ void CurlWebRequests::start(const WebRequestPtr& req) {
     impl_->transfers.push_back(std::move(t));
 }
 
+void CurlWebRequests::waitForActivity(int maxMs) {
+    if (impl_->multi && !impl_->transfers.empty()) curl_multi_poll(impl_->multi, nullptr, 0, maxMs, nullptr);
+}
+
 void CurlWebRequests::poll(double) {
     if (!impl_->multi || impl_->transfers.empty()) return;
     int running = 0;

@@ -16,6 +16,11 @@ public:
     CurlWebRequests(const CurlWebRequests&) = delete;
     CurlWebRequests& operator=(const CurlWebRequests&) = delete;
 
+    // Blocks until a transfer's socket has something to do or `maxMs` ms
+    // pass (for tests and tools that wait on a real server without
+    // sleeping; the frame loop never calls it).
+    void waitForActivity(int maxMs);
+
 protected:
     void start(const WebRequestPtr& req) override;
     void poll(double now) override;

@@ -5,9 +5,7 @@
 // from another host -- leaves every switch as it was.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 #include <string>
 
 #include "engine/app/HeadlessWorld.h"
@@ -40,19 +38,21 @@ struct MenuWithConfig {
         h.world.registerScene(1, "MainMenuScene",
                               [this](eng::World& w) { td::MenuSceneBuilder(w, content, pictures).build(); });
     }
-    // Loads the menu and runs frames until the download has ended (or
-    // `seconds` of real time passed: the server answers in real time).
-    void visit(double seconds = 3) {
+    // Loads the menu and runs frames until its download has ended. Every
+    // request ends by itself (an answer, an error or its timeout); a real
+    // server is waited for on its sockets, never by sleeping.
+    void visit() {
         h.world.loadScene(1);
         h.run(1);
         auto* web = h.world.findSystem<eng::WebRequests>();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (web->inFlight() > 0 && std::chrono::steady_clock::now() < end) {
+        auto* curl = dynamic_cast<eng::CurlWebRequests*>(web);
+        while (web->inFlight() > 0) {
+            if (curl) curl->waitForActivity(kSocketWaitMs);
             h.run(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         h.run(2);
     }
+    static constexpr int kSocketWaitMs = 100;  // longest single wait on the sockets
     eng::HeadlessWorld h;
     GameContent content;
     std::vector<eng::TexturePtr> pictures;
@@ -129,23 +129,27 @@ TEST(RemoteConfig, BadAnswersOfARealServerChangeNothing) {
         const char* what;
         tools::ConfigServerMode mode;
         std::string body;      // "" = the good document
+        const char* reason;    // a network failure: "error from network" and this reason; null: a bad document
+        const char* line;      // a bad document: the one line that says so (the redirect's names its target)
         bool trusted = true;   // the server's certificate is in the game's CA bundle
         bool refused = false;  // nothing listens
     };
+    const char* notJson = "remote configuration: the answer is not valid JSON; nothing changes";
     const std::string bad[] = {
         "", "{\"sornaadsonly\": \"yes\"", "[{\"sornaadsonly\": \"yes\"}]", "{\"sornaadsonly\": \"y\xff\"}"};
     std::vector<Case> cases = {
-        {"connection refused", tools::ConfigServerMode::Normal, doc, true, true},
-        {"certificate not trusted", tools::ConfigServerMode::Normal, doc, false},
-        {"status 500", tools::ConfigServerMode::Status500, doc},
-        {"status 404", tools::ConfigServerMode::Status404, doc},
-        {"stall past the timeout", tools::ConfigServerMode::Stall, doc},
-        {"10 MiB body", tools::ConfigServerMode::Oversize, doc},
-        {"redirect to another host", tools::ConfigServerMode::Redirect, doc},
-        {"empty body", tools::ConfigServerMode::Normal, bad[0]},
-        {"truncated JSON", tools::ConfigServerMode::Normal, bad[1]},
-        {"a JSON array", tools::ConfigServerMode::Normal, bad[2]},
-        {"invalid UTF-8", tools::ConfigServerMode::Normal, bad[3]},
+        {"connection refused", tools::ConfigServerMode::Normal, doc, "Failed to connect to 127.0.0.1", nullptr, true, true},
+        {"certificate not trusted", tools::ConfigServerMode::Normal, doc, "SSL certificate problem", nullptr, false},
+        {"status 500", tools::ConfigServerMode::Status500, doc, "HTTP status 500", nullptr},
+        {"status 404", tools::ConfigServerMode::Status404, doc, "HTTP status 404", nullptr},
+        {"stall past the timeout", tools::ConfigServerMode::Stall, doc, "Operation timed out", nullptr},
+        {"10 MiB body", tools::ConfigServerMode::Oversize, doc, "the answer is longer than 1048576 bytes", nullptr},
+        {"redirect to another host", tools::ConfigServerMode::Redirect, doc, nullptr, ""},
+        {"empty body", tools::ConfigServerMode::Normal, bad[0], nullptr, notJson},
+        {"truncated JSON", tools::ConfigServerMode::Normal, bad[1], nullptr, notJson},
+        {"a JSON array", tools::ConfigServerMode::Normal, bad[2], nullptr,
+         "remote configuration: the answer is not a JSON object; nothing changes"},
+        {"invalid UTF-8", tools::ConfigServerMode::Normal, bad[3], nullptr, notJson},
     };
     // The host the redirect points at: the same document, served as "localhost".
     tools::ConfigServerOptions elsewhereOptions;
@@ -177,12 +181,28 @@ TEST(RemoteConfig, BadAnswersOfARealServerChangeNothing) {
         web.timeoutSeconds = 1;
         MenuWithConfig m(std::make_unique<eng::CurlWebRequests>(web), url);
         eng::LogCapture log;
-        m.visit(4);
+        m.visit();
         expectStaticsUntouched(c.what);
         EXPECT_FALSE(UIManager::uim->sub_displaylockedtruck.has_value() &&
                      *UIManager::uim->sub_displaylockedtruck == "yes")
             << c.what;
-        EXPECT_TRUE(log.contains("error from network") || log.containsSubstring("remote configuration:")) << c.what;
+        // Exactly the line of this failure, and nothing of the others.
+        const bool network = c.reason != nullptr;
+        EXPECT_EQ(log.contains("error from network"), network) << c.what;
+        if (network) {
+            const std::string why = "remote configuration " + url + ": " + c.reason;  // the reason, its start
+            bool said = false;
+            for (const auto& l : log.lines()) said |= l.text.starts_with(why);
+            EXPECT_TRUE(said) << c.what << ": " << why;
+            EXPECT_FALSE(log.containsSubstring("remote configuration:")) << c.what;
+        } else {
+            const std::string line = c.mode == tools::ConfigServerMode::Redirect
+                                         ? "remote configuration: the answer came from another host (" + o.redirectTo +
+                                               "); nothing changes"
+                                         : std::string(c.line);
+            EXPECT_TRUE(log.contains(line)) << c.what << ": " << line;
+        }
+        EXPECT_FALSE(log.containsSubstring("remote configuration applied")) << c.what;
     }
     eng::World::resetStatics();
 }
@@ -198,7 +218,7 @@ TEST(RemoteConfig, WrongTypesAndOddCloseTimesFromARealServer) {
     server.setBody(R"({"sornaadsonly": 1, "loadingadenable": null, "popupclosedelay": ["yes"],
                        "popupclosetime": 1000000000000, "rateenable": "yes", "extra": {"a": 1}})");
     MenuWithConfig m(std::make_unique<eng::CurlWebRequests>(), server.url());
-    m.visit(4);
+    m.visit();
     // Wrong types count as unset: the run-wide switches are off, the close delay 0.
     EXPECT_FALSE(GameLoader::onlysornaads.has_value());
     EXPECT_FALSE(GameLoader::loadingadenable.has_value());
