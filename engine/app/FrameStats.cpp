@@ -22,7 +22,6 @@ double percentile(std::vector<float>& v, double p) {
 }
 
 constexpr float kOverlayTextPx = 16;  // glyph height of the overlay
-constexpr float kOverlayMargin = 8;   // px from the window's top-left corner
 constexpr int kTextEvery = 15;        // frames between overlay text updates
 
 }  // namespace
@@ -157,7 +156,8 @@ void FrameStats::drawOverlay(Renderer& r) {
     UiDrawList& out = r.uiDrawList();
     float width = 0;
     for (const auto& t : text_) width = std::max(width, font->measure(t) * k);
-    const float x0 = kOverlayMargin, y0 = kOverlayMargin;
+    const Vec2 view = r.viewportSize();
+    const float x0 = std::max(4.0f, view.x * overlayAt.x - width * 0.5f), y0 = view.y * overlayAt.y;
     const float h = line * 4 + 8;
     UiQuad bg;
     bg.p[0] = {x0 - 4, y0 - 4};

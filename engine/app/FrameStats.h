@@ -36,6 +36,11 @@ public:
     static constexpr size_t kHistory = 1 << 16;  // frame times kept for the exit report (about 18 min at 60 fps)
     static constexpr size_t kRecent = 120;       // frames the overlay summarises
 
+    // Where the overlay's top centre sits, as fractions of the window (x from
+    // the left, y from the top); default 0.5, 0.26: clear of a game's
+    // top-row read-outs and corner buttons.
+    Vec2 overlayAt{0.5f, 0.26f};
+
     explicit FrameStats(Clock::time_point runStart = Clock::now());
 
     void frameBegin(World& world) override;

@@ -18,6 +18,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/garage/Data.h"
 #include "game/garage/MenuCars.h"
+#include "game/garage/UnlockProgress.h"
 #include "game/garage/RatingPrompt.h"
 #include "game/state/GameLoader.h"
 
@@ -30,6 +31,12 @@ namespace {
 
 void show(eng::GameObject* o, bool on) {
     if (o) o->setActive(on);
+}
+
+// The label on a caption object.
+void setLabel(eng::GameObject* o, const std::string& text) {
+    if (!o) return;
+    if (auto* t = o->getComponent<eng::Text>()) t->setText(text);
 }
 
 std::string carKey(int car) { return "Car" + std::to_string(car); }
@@ -103,6 +110,7 @@ void UIManager::remapReferences(const eng::RefMap& map) {
                            &fuelfill, &DarkImage, &SelectedCarImage, &videosfillbar})
         map.remap(*p);
     map.remap(watchedvideos);
+    map.remap(videoscount);
     map.remap(freereward_Btn);
     map.remap(garage_Btn);
     map.remap(play_Btn);
@@ -150,6 +158,9 @@ eng::Sequence UIManager::OnFinishLoading() {
 }
 
 void UIManager::MainMenu() {
+    // The main menu shows the truck last driven as a picture on the
+    // turntable: no show-room truck of the garage may stand in it.
+    removeShowroomTruck();
     openScreenIndex(kMainMenu);
     menuReveal_ = startSequence(MenuBtnAnim());
 }
@@ -250,11 +261,15 @@ int UIManager::SelectedLockedCar() {
     return world().prefs().getInt("SelectedCar");
 }
 
-void UIManager::CarSelect(int carno) {
-    carno = validCar(carno);
+void UIManager::removeShowroomTruck() {
     std::vector<eng::GameObject*> old;
     world().findAllWithTag("menucar", old);
     for (eng::GameObject* o : old) world().destroy(*o);
+}
+
+void UIManager::CarSelect(int carno) {
+    carno = validCar(carno);
+    removeShowroomTruck();
     currentCar = carno;
     if (SoundManager::sm) SoundManager::sm->Play_Clicksound();
     for (eng::GameObject* icon : carSelectIcons) show(icon, false);
@@ -298,11 +313,12 @@ void UIManager::LoadimageforPopup() {
 
 void UIManager::valuesAssign() {
     try {
-        int d = Totalcarvideos - counter(currentCar);
-        if (!DarkImage || !videosfillbar || d < 0 || d > 5) return;
-        size_t i = static_cast<size_t>(d);
+        const UnlockProgress p = UnlockProgress::of(counter(currentCar), Totalcarvideos);
+        if (videoscount) videoscount->setText(p.countText());
+        if (!DarkImage || !videosfillbar) return;
+        size_t i = p.fillEntry;
         if (i >= carfillvalues.size() || i >= slidervalues.size()) {
-            eng::Log::error("garage: no popup fill for " + std::to_string(d) + " watched videos");
+            eng::Log::error("garage: no popup fill for entry " + std::to_string(i));
             return;
         }
         DarkImage->fillAmount = carfillvalues[i];
@@ -318,15 +334,27 @@ void UIManager::VerifyCarunlock() {
         show(Lockedsetup, !open);
         show(Unlockedsetup, open);
         show(DarkimageObj, !open);
-        bool fewLeft = counter(currentCar) <= 3;
-        show(videotext, !fewLeft);
-        show(twomoretext, fewLeft);
+        const UnlockProgress p = UnlockProgress::of(counter(currentCar), Totalcarvideos);
+        show(videotext, !p.fewLeft);
+        show(twomoretext, p.fewLeft);
+        setLabel(videotext, p.lockedCaption());
+        setLabel(twomoretext, p.almostCaption());
     } catch (const std::exception& e) {
         eng::Log::error(std::string("garage: popup layout: ") + e.what());
     }
 }
 
 void UIManager::watchavideopopupDisable() { show(WatchavideoPoup, false); }
+
+void UIManager::OpenWatchVideoPopup() {
+    show(WatchavideoPoup, true);
+    refreshPopup();
+}
+
+void UIManager::refreshPopup() {
+    valuesAssign();
+    VerifyCarunlock();
+}
 
 void UIManager::askForVideo(const char* rewardKey) {
     if (AdPlacement::setRewardKey(rewardKey)) watchavideomethod();
@@ -416,6 +444,7 @@ void UIManager::watchedvideo() {
         prefs.setInt(carKey(currentCar), 1);
         eng::Log::info("truck " + std::to_string(currentCar) + " unlocked");
         CarSelect(currentCar);
+        if (WatchavideoPoup && WatchavideoPoup->activeSelf()) refreshPopup();  // "unlocked", with its OK
         return;
     }
     try {
@@ -423,6 +452,8 @@ void UIManager::watchedvideo() {
     } catch (...) {
         // The counter stays as it was; the next video counts again.
     }
+    // The open popup follows every video at once.
+    if (WatchavideoPoup && WatchavideoPoup->activeSelf()) refreshPopup();
 }
 
 void UIManager::addUpgradeStep(const char* suffix) {

@@ -88,6 +88,7 @@ public:
     eng::Image* DarkImage = nullptr;         // popup: darkened truck picture, its fill shows the progress
     eng::Image* SelectedCarImage = nullptr;  // popup: the plain truck picture
     eng::Image* videosfillbar = nullptr;     // popup: progress bar
+    eng::Text* videoscount = nullptr;        // popup: "3 / 5 VIDEOS" under the bar
     std::vector<eng::TexturePtr> carSprites; // one picture per truck, by truck index
     std::vector<float> carfillvalues;        // DarkImage fill by videos watched (entries 0..5)
     std::vector<float> slidervalues;         // videosfillbar fill by videos watched (entries 0..5)
@@ -126,6 +127,8 @@ public:
     void valuesAssign();
     void VerifyCarunlock();
     void watchavideopopupDisable();
+    // The watch-a-video button: opens the popup with its progress, layout and caption up to date.
+    void OpenWatchVideoPopup();
     void watchvideoforcar();
     void watchavideomethod();
 
@@ -178,6 +181,8 @@ private:
     eng::Sequence InsufficientCoinsNotice();
 
     void openScreenIndex(int index);
+    void removeShowroomTruck();
+    void refreshPopup();  // progress, layout and caption of the watch-a-video popup  // destroys every object tagged "menucar"
     bool unlocked(int car) const;
     int counter(int car) const;
     int validCar(int carno) const;

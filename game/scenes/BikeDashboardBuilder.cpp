@@ -79,9 +79,11 @@ void BikeDashboardBuilder::buildButtons(eng::GameObject& canvas) {
 }
 
 void BikeDashboardBuilder::buildKeysHint(eng::GameObject& canvas) {
-    UiKit::label(canvas, "KeysHint", {{-330, 22}, {620, 26}, {1, 0}},
-                 "ARROWS/WASD ride  SPACE brake  SHIFT boost  C view  B bike  G reset  E siren", 15,
-                 {1, 1, 1, 0.8f}, false);
+    // Two lines at a readable size, in the free corner right of the boost gauge.
+    eng::Text& hint = UiKit::label(canvas, "KeysHint", {{-335, 50}, {630, 64}, {1, 0}},
+                                   "ARROWS/WASD ride   SPACE brake   SHIFT boost\nC view   B bike   G reset   E siren",
+                                   21, {1, 1, 1, 0.9f}, false);
+    hint.wrap = true;
 }
 
 void BikeDashboardBuilder::buildTouchControls(eng::GameObject& canvas) {

@@ -98,10 +98,7 @@ void GarageScreenBuilder::buildSelection(eng::GameObject& canvas) {
                               .button;
     uim_.drivenow_Btn = &drive.gameObject();
     MenuButton watch = MenuKit::button(screen, "WatchVideoButton", {{-190, 10}, {320, 110}, kRight}, "", kRed,
-                                       [u] {
-                                           if (u->WatchavideoPoup) u->WatchavideoPoup->setActive(true);
-                                           u->VerifyCarunlock();
-                                       },
+                                       [u] { u->OpenWatchVideoPopup(); },
                                        MenuSound::Tap);
     eng::GameObject& w = watch.button->gameObject();
     UiKit::image(w, "VideoSign", {{-115, 0}, {64, 64}, kCentre}, IconPainter::videoSign());
@@ -133,6 +130,7 @@ void GarageScreenBuilder::buildPopup(eng::GameObject& screen) {
     uim_.DarkImage = &dark;
     uim_.DarkimageObj = &dark.gameObject();
     uim_.videosfillbar = &bar(win, "VideosFillBar", {{0, -82}, {460, 24}, kCentre}, {0.2f, 0.85f, 0.35f});
+    uim_.videoscount = &UiKit::label(win, "VideosCount", {{0, -54}, {460, 28}, kCentre}, "", 22, kGold);
 
     auto& lockedRt = eng::RectTransform::create(win, "LockedSetup");
     lockedRt.stretchToParent();

@@ -64,7 +64,7 @@ void GhostBuilder::build(const TruckRig& player, eng::GameObject& hud) {
     rec.ghost = &ghost;
     rec.sampleRate = s.sampleRate;
     rec.maxSeconds = s.maxSeconds;
-    rec.differenceText = &UiKit::label(hud, "GhostDifference", {{0, 150}, {400, 60}, {0.5f, 0.5f}}, "", 48,
+    rec.differenceText = &UiKit::label(hud, "GhostDifference", {{190, 20}, {400, 60}, {0.5f, 0.5f}}, "", 48,
                                        {0.75f, 0.9f, 1.0f});
 }
 

@@ -99,7 +99,7 @@ void HudBuilder::buildPedals() {
     gcs_.Brakeanimator = &UiKit::pressAnimation(brake.gameObject());
 
     gcs_.Acceltostarttxt =
-        &UiKit::label(*hud_, "Acceltostarttxt", {{-420, 120}, {420, 50}, kBottomRight}, "PRESS GAS TO START!", 30, kYellow)
+        &UiKit::label(*hud_, "Acceltostarttxt", {{-300, 310}, {420, 50}, kBottomRight}, "PRESS GAS TO START!", 30, kYellow)
              .gameObject();
     eng::GameObject& hand = UiKit::image(*hud_, "Hand_accel", {{-235, 225}, {90, 90}, kBottomRight}, IconPainter::hand())
                                 .gameObject();

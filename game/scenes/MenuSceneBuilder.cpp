@@ -90,7 +90,7 @@ void MenuSceneBuilder::buildLoading(eng::GameObject& canvas, UIManager& uim) {
     UiKit::label(screen, "Title", {{0, -170}, {1000, 130}, kTop}, "TRUCK DUEL", 110, kGold).outlineWidth = 5;
     UiKit::label(screen, "Subtitle", {{0, -260}, {1000, 40}, kTop}, "MONSTER TRUCK RACING", 30,
                  {0.85f, 0.88f, 0.95f});
-    eng::Image& tyre = UiKit::image(screen, "Spinner", {{0, 40}, {150, 150}, kCentre}, IconPainter::tyre(128));
+    eng::Image& tyre = UiKit::image(screen, "Spinner", {{0, -20}, {150, 150}, kCentre}, IconPainter::tyre(128));
     auto& spin = tyre.gameObject().addComponent<eng::Animator>();
     spin.unscaledTime = true;
     spin.addState("spin", 1.2f, true).key(eng::AnimProperty::RotationZ, 0, 0).key(eng::AnimProperty::RotationZ, 1.2f, -360);

@@ -42,11 +42,11 @@ eng::GameObject& ResultScreensBuilder::card(const char* name, const char* title,
 }
 
 void ResultScreensBuilder::buildBanners() {
-    auto& win = UiKit::label(canvas_, "LevelClearedBanner", {{190, 170}, {700, 120}, kCentre}, "YOU WIN!", 96, kYellow);
+    auto& win = UiKit::label(canvas_, "LevelClearedBanner", {{190, 120}, {700, 120}, kCentre}, "YOU WIN!", 96, kYellow);
     win.outlineWidth = 4;
     win.gameObject().setActive(false);
     gcs_.LevelClearedTextUI = &win.gameObject();
-    auto& lose = UiKit::label(canvas_, "LevelFailedBanner", {{190, 170}, {700, 120}, kCentre}, "YOU LOSE!", 96, kRed);
+    auto& lose = UiKit::label(canvas_, "LevelFailedBanner", {{190, 120}, {700, 120}, kCentre}, "YOU LOSE!", 96, kRed);
     lose.outlineWidth = 4;
     lose.gameObject().setActive(false);
     gcs_.LevelFailedTextUI = &lose.gameObject();

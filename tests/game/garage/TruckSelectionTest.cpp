@@ -61,15 +61,32 @@ TEST(TruckSelection, FiveSelectionsLeaveOneShowRoomTruckShowingTheLastBodyAndOne
     EXPECT_EQ(*eng::UiSystem::labelText(f.obj("TruckName")), garageContent().trucks.truck(5).name);
 }
 
+TEST(TruckSelection, BackOnTheMainMenuNoShowRoomTruckStandsInItsPicture) {
+    GarageFixture f;
+    f.beginFromRace();
+    f.uim().CarSelect(4);
+    f.h.run(1);
+    EXPECT_EQ(f.showRoomTrucks(), 1);
+    f.uim().Back();
+    f.h.run(1);
+    EXPECT_EQ(f.uim().openScreen(), UIManager::kMainMenu);
+    EXPECT_EQ(f.showRoomTrucks(), 0) << "the main menu's truck picture stands alone on the turntable";
+    f.uim().CarSelection();
+    f.h.run(1);
+    EXPECT_EQ(f.showRoomTrucks(), 1);
+}
+
 TEST(TruckSelection, PopupCaptionFollowsTheCounterAndTheLayoutTheLock) {
     GarageFixture f;
     f.beginFromRace();
     UIManager& u = f.uim();
+    // "Almost there" only once something was watched: a counter of 0 (never
+    // seeded) is one video from the unlock with nothing watched.
     for (int counter : {5, 4, 3, 2, 1, 0, -3, 1000}) {
         f.prefs().setInt("Watchavideo7", counter);
         u.CarSelect(7);
         u.VerifyCarunlock();
-        bool few = counter <= 3;
+        bool few = counter >= 1 && counter <= 3;
         EXPECT_EQ(u.twomoretext->activeSelf(), few) << counter;
         EXPECT_EQ(u.videotext->activeSelf(), !few) << counter;
         EXPECT_TRUE(u.Lockedsetup->activeSelf());
@@ -83,28 +100,32 @@ TEST(TruckSelection, PopupCaptionFollowsTheCounterAndTheLayoutTheLock) {
     EXPECT_FALSE(u.DarkimageObj->activeSelf());
 }
 
-TEST(TruckSelection, ProgressPicturesByCounterAndUnchangedOutsideTheSixEntries) {
+TEST(TruckSelection, ProgressPicturesCountAndCaptionByCounter) {
     GarageFixture f;
     f.beginFromRace();
     UIManager& u = f.uim();
     u.carfillvalues = {1, 0.8f, 0.6f, 0.4f, 0.2f, 0};
     u.slidervalues = {0, 0.2f, 0.4f, 0.6f, 0.8f, 1};
-    struct Case { int counter; int entry; } cases[] = {{5, 0}, {4, 1}, {1, 4}, {0, 5}};
+    // A counter outside 1..5 (never seeded, or damaged) has nothing watched.
+    struct Case { int counter; int entry; const char* count; const char* caption; } cases[] = {
+        {5, 0, "0 / 5 VIDEOS", "Watch 5 videos to unlock this truck"},
+        {4, 1, "1 / 5 VIDEOS", "Watch 4 videos to unlock this truck"},
+        {2, 3, "3 / 5 VIDEOS", "Almost there: 2 videos more!"},
+        {1, 4, "4 / 5 VIDEOS", "Almost there: 1 video more!"},
+        {0, 0, "0 / 1 VIDEOS", "Watch 1 video to unlock this truck"},
+        {-3, 0, "0 / 1 VIDEOS", "Watch 1 video to unlock this truck"},
+        {6, 0, "0 / 6 VIDEOS", "Watch 6 videos to unlock this truck"}};
     for (const Case& c : cases) {
         f.prefs().setInt("Watchavideo9", c.counter);
         u.CarSelect(9);
+        u.OpenWatchVideoPopup();
         EXPECT_FLOAT_EQ(u.DarkImage->fillAmount, u.carfillvalues[size_t(c.entry)]) << c.counter;
         EXPECT_FLOAT_EQ(u.videosfillbar->fillAmount, u.slidervalues[size_t(c.entry)]) << c.counter;
+        EXPECT_EQ(*eng::UiSystem::labelText(f.obj("VideosCount")), c.count) << c.counter;
+        const char* shownCaption = u.twomoretext->activeSelf() ? "TwoMoreText" : "VideoText";
+        EXPECT_EQ(*eng::UiSystem::labelText(f.obj(shownCaption)), c.caption) << c.counter;
         EXPECT_EQ(u.DarkImage->sprite, u.carSprites[9]);
         EXPECT_EQ(u.SelectedCarImage->sprite, u.carSprites[9]);
-    }
-    for (int counter : {6, 1000, -1, -3}) {
-        u.DarkImage->fillAmount = 0.33f;
-        u.videosfillbar->fillAmount = 0.44f;
-        f.prefs().setInt("Watchavideo9", counter);
-        u.CarSelect(9);
-        EXPECT_FLOAT_EQ(u.DarkImage->fillAmount, 0.33f) << counter;
-        EXPECT_FLOAT_EQ(u.videosfillbar->fillAmount, 0.44f) << counter;
     }
 }
 

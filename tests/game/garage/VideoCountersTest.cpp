@@ -57,6 +57,28 @@ TEST(VideoCounters, FiveCarsGrantsUnlockASeededTruckWithItsCounterLeftAtOne) {
     EXPECT_EQ(f.showRoomTrucks(), 1);
 }
 
+TEST(VideoCounters, TheOpenPopupFollowsEveryVideoAndSaysUnlockedAfterTheFifth) {
+    GarageFixture f;
+    f.beginFromRace();
+    UIManager& u = f.uim();
+    u.CarSelect(6);
+    u.OpenWatchVideoPopup();
+    const float bar0 = u.videosfillbar->fillAmount;
+    for (const char* count : {"1 / 5 VIDEOS", "2 / 5 VIDEOS", "3 / 5 VIDEOS", "4 / 5 VIDEOS"}) {
+        u.watchedvideo();
+        EXPECT_EQ(*eng::UiSystem::labelText(f.obj("VideosCount")), count);
+    }
+    EXPECT_GT(u.videosfillbar->fillAmount, bar0);
+    EXPECT_TRUE(u.twomoretext->activeSelf());
+    u.watchavideopopupDisable();
+    u.OpenWatchVideoPopup();  // reopened: the same
+    EXPECT_EQ(*eng::UiSystem::labelText(f.obj("VideosCount")), "4 / 5 VIDEOS");
+    u.watchedvideo();
+    EXPECT_TRUE(u.WatchavideoPoup->activeSelf());
+    EXPECT_TRUE(u.Unlockedsetup->activeSelf()) << "the fifth video: TRUCK UNLOCKED! with its OK";
+    EXPECT_FALSE(u.Lockedsetup->activeSelf());
+}
+
 TEST(VideoCounters, CountersOutsideTheSeededRangeNeverBreakTheGrant) {
     GarageFixture f;
     f.beginFromRace();
