@@ -126,7 +126,10 @@ Prefs::Prefs(const std::string& path) : Prefs(path, PrefsSettings{}) {}
 
 Prefs::Prefs(const std::string& path, PrefsSettings settings) : path_(path), settings_(settings) { open(); }
 
-Prefs::~Prefs() { closeDb(); }
+Prefs::~Prefs() {
+    commit();
+    closeDb();
+}
 
 void Prefs::closeDb() {
     if (upsert_) sqlite3_finalize(upsert_);
@@ -224,13 +227,64 @@ int Prefs::tryOpen() {
                    "value NOT NULL);",
                    lastError_)) != SQLITE_OK)
         return rc;
+    if ((rc = ensureKeyIndex()) != SQLITE_OK) return rc;
     if ((rc = loadRows(db_)) != SQLITE_OK) return rc;
+    // A file SQLite could only open for reading (no write permission, a
+    // read-only mount still holding its -wal/-shm) is found here, before
+    // the first save, by asking and by taking the write lock once.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        lastError_ = "the file cannot be written";
+        return SQLITE_READONLY;
+    }
+    if ((rc = exec(db_, "BEGIN IMMEDIATE;", lastError_)) != SQLITE_OK) return rc;
+    if ((rc = exec(db_, "ROLLBACK;", lastError_)) != SQLITE_OK) return rc;
     rc = sqlite3_prepare_v2(db_,
                             "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
                             "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value;",
                             -1, &upsert_, nullptr);
     if (rc != SQLITE_OK) lastError_ = sqlite3_errmsg(db_);
     return rc & 0xff;
+}
+
+// Saving replaces a key's row, which needs the key to be unique. A table
+// made without that (by hand, another tool) is rebuilt with it, keeping the
+// last row of every key, in one transaction: its progress then loads and
+// saves like any other.
+int Prefs::ensureKeyIndex() {
+    sqlite3_stmt* q = nullptr;
+    int rc = sqlite3_prepare_v2(db_,
+                                "SELECT count(*) FROM pragma_index_list('prefs') AS l "
+                                "WHERE l.\"unique\" = 1 AND (SELECT count(*) FROM pragma_index_info(l.name)) = 1 "
+                                "AND (SELECT name FROM pragma_index_info(l.name)) = 'key';",
+                                -1, &q, nullptr);
+    if (rc != SQLITE_OK) {
+        lastError_ = sqlite3_errmsg(db_);
+        return rc & 0xff;
+    }
+    rc = sqlite3_step(q);
+    const bool keyed = rc == SQLITE_ROW && sqlite3_column_int(q, 0) > 0;
+    sqlite3_finalize(q);
+    if (rc != SQLITE_ROW) {
+        lastError_ = sqlite3_errmsg(db_);
+        return rc & 0xff;
+    }
+    if (keyed) return SQLITE_OK;
+    rc = exec(db_,
+              "BEGIN IMMEDIATE;"
+              "CREATE TABLE prefs_keyed (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL);"
+              "INSERT INTO prefs_keyed SELECT key, kind, value FROM prefs WHERE rowid IN "
+              "(SELECT max(rowid) FROM prefs WHERE key IS NOT NULL GROUP BY key) AND kind IS NOT NULL AND value IS NOT NULL;"
+              "DROP TABLE prefs;"
+              "ALTER TABLE prefs_keyed RENAME TO prefs;"
+              "COMMIT;",
+              lastError_);
+    if (rc != SQLITE_OK) {
+        std::string ignored;
+        if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK;", ignored);
+        return rc;
+    }
+    Log::info("preference store " + path_ + ": its table had no unique key; rebuilt it with one");
+    return SQLITE_OK;
 }
 
 // Fills the cache from the prefs table. A row that cannot be read is skipped
@@ -360,8 +414,16 @@ void Prefs::write(std::string_view key, const Value& v) {
     else
         it->second = v;
     if (!upsert_) return;
+    auto p = pending_.find(key);
+    if (p == pending_.end())
+        pending_.emplace(std::string(key), v);
+    else
+        p->second = v;
+}
+
+bool Prefs::bindAndStep(const std::string& key, const Value& v) {
     sqlite3_reset(upsert_);
-    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (auto* i = std::get_if<int32_t>(&v)) {
         sqlite3_bind_int(upsert_, 2, kInt);
         sqlite3_bind_int64(upsert_, 3, *i);
@@ -371,11 +433,42 @@ void Prefs::write(std::string_view key, const Value& v) {
     } else {
         const std::string& s = std::get<std::string>(v);
         sqlite3_bind_int(upsert_, 2, kString);
-        sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
     }
-    if (sqlite3_step(upsert_) != SQLITE_DONE)
-        Log::error("preference store: could not save " + std::string(key) + ": " + sqlite3_errmsg(db_));
+    const bool ok = sqlite3_step(upsert_) == SQLITE_DONE;
     sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    return ok;
+}
+
+// One transaction for everything written since the last commit: all of it
+// reaches the disk or none of it does. A failure keeps the changes queued
+// for the next commit and is logged once for each cause.
+bool Prefs::commit() {
+    if (!upsert_ || pending_.empty()) return true;
+    std::string why;
+    bool ok = exec(db_, "BEGIN IMMEDIATE;", why) == SQLITE_OK;
+    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
+        ok = bindAndStep(it->first, it->second);
+        if (!ok) why = sqlite3_errmsg(db_);
+    }
+    if (ok && exec(db_, "COMMIT;", why) != SQLITE_OK) ok = false;
+    if (!ok) {
+        std::string ignored;
+        if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK;", ignored);
+        const std::string cause = why.substr(0, why.find(" in "));
+        if (failureCauses_.insert(cause).second)
+            Log::error("preference store: could not save " + std::to_string(pending_.size()) + " change" +
+                       (pending_.size() == 1 ? "" : "s") + " (" + cause +
+                       "); they are kept in memory and saving is tried again every frame");
+        failing_ = true;
+        return false;
+    }
+    ++commits_;
+    pending_.clear();
+    if (failing_) Log::info("preference store: saving works again; every change is on disk");
+    failing_ = false;
+    return true;
 }
 
 std::vector<Prefs::Entry> Prefs::all() const {

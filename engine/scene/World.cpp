@@ -591,6 +591,7 @@ void World::endFrame() {
         doLoadScene(index);
     }
     for (auto& s : systems_) s.system->frameEnd(*this);
+    if (prefs_) prefs_->commit();  // the frame's preference writes, in one transaction
     ++time_.frameCount;
     inFrame_ = false;
 }

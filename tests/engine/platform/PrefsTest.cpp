@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -92,14 +94,27 @@ TEST(Prefs, TypedValuesSurviveReopening) {
               "'O\"Neil'; DROP TABLE prefs;\nTotalCash int 2147483647\n");
 }
 
-TEST(Prefs, WriteIsOnDiskBeforeTheCallReturns) {
+// Writes wait for commit() (the World's frame end) and then reach the disk
+// together: a reader opening the file now (as after a crash) sees all of
+// them, and before the commit none.
+TEST(Prefs, WritesReachTheDiskTogetherAtTheCommit) {
     TempDir dir;
     std::string file = dir.file("prefs.sqlite");
     Prefs writer(file);
     writer.setInt("TotalCash", 150);
-    // A second reader opening the file now (as after a crash) sees the value.
+    writer.setInt("TotalCash", 300);
+    writer.setString("PlayerName", "Ana");
+    EXPECT_EQ(writer.getInt("TotalCash"), 300) << "reads see a write at once";
+    EXPECT_EQ(writer.pendingWrites(), 2u);
+    EXPECT_EQ(Prefs(file).getInt("TotalCash"), 0);
+    ASSERT_TRUE(writer.commit());
+    EXPECT_EQ(writer.pendingWrites(), 0u);
+    EXPECT_EQ(writer.commits(), 1);
+    ASSERT_TRUE(writer.commit());
+    EXPECT_EQ(writer.commits(), 1) << "nothing to write, no transaction";
     Prefs reader(file);
-    EXPECT_EQ(reader.getInt("TotalCash"), 150);
+    EXPECT_EQ(reader.getInt("TotalCash"), 300);
+    EXPECT_EQ(reader.getString("PlayerName"), "Ana");
 }
 
 TEST(Prefs, CorruptFileIsMovedAsideWithItsJournalAndStoreStartsEmpty) {
@@ -116,6 +131,7 @@ TEST(Prefs, CorruptFileIsMovedAsideWithItsJournalAndStoreStartsEmpty) {
     EXPECT_TRUE(log.containsSubstring("unreadable"));
     EXPECT_EQ(p.getInt("TotalCash"), 0);
     p.setInt("TotalCash", 300);
+    ASSERT_TRUE(p.commit());
     Prefs again(file);
     EXPECT_EQ(again.getInt("TotalCash"), 300);
     std::string aside;
@@ -150,6 +166,7 @@ TEST(Prefs, UnreadableRowsAreSkippedAndTheRestLoads) {
     EXPECT_EQ(log.count("preference store: key Strange has an unknown type; skipped"), 1);
     EXPECT_EQ(log.lines().size(), 3u);
     p.setInt("TotalCash", 450);
+    ASSERT_TRUE(p.commit());
     EXPECT_EQ(Prefs(file).getInt("TotalCash"), 450) << "the store still saves";
 }
 
@@ -285,4 +302,109 @@ TEST(Prefs, AFifoInPlaceOfTheStoreIsRefusedWithOneLine) {
                                            " is not a regular file (a FIFO); left it as it is, progress is kept in "
                                            "memory only");
     }
+}
+
+// A file the game may read but not write (no write permission; the -wal and
+// -shm left as a read-only mount holds them) is found read-only when the
+// store opens, said once, and no save is ever tried.
+TEST(Prefs, AFileThatCannotBeWrittenIsReadOnlyFromTheStart) {
+    for (bool journals : {false, true}) {
+        TempDir dir;
+        std::string file = dir.file("prefs.sqlite");
+        {
+            Prefs first(file);
+            first.setInt("TotalCash", 450);
+        }
+        if (journals) {
+            Sql keep(file);  // leaves -wal and -shm behind when it closes
+            keep.run("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; UPDATE prefs SET value = 600;");
+            int persist = 1;
+            sqlite3_file_control(keep.db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+        }
+        for (const char* end : {"", "-wal", "-shm"}) ::chmod((file + end).c_str(), 0444);
+        bool passed = false;
+        bool ran = asUnprivilegedUser(
+            [&] {
+                LogCapture log;
+                Log::setQuiet(true);
+                Prefs p(file);
+                bool ok = p.readOnly() && p.getInt("TotalCash") == (journals ? 600 : 450) && log.lines().size() == 1 &&
+                          log.containsSubstring("is read-only");
+                for (int frame = 0; frame < 30; ++frame) {
+                    p.setInt("TotalCash", frame);
+                    p.setInt("SelectedLevel", frame);
+                    ok = p.commit() && ok;
+                }
+                ok = ok && log.lines().size() == 1;
+                for (auto& l : log.lines()) std::cerr << "  log: " << l.text << "\n";
+                return ok;
+            },
+            passed);
+        if (!ran) GTEST_SKIP() << "running as root and cannot give up root: a file's mode does not stop root";
+        EXPECT_TRUE(passed) << "journals " << journals << ": read-only at open, one line (log above)";
+    }
+}
+
+// A disk that fills: every frame's commit fails, one line for the cause
+// however many keys and frames; the changes stay queued and reach the disk
+// once there is room again.
+TEST(Prefs, AFailingSaveIsLoggedOncePerCauseAndTriedAgain) {
+    TempDir dir;
+    std::string file = dir.file("prefs.sqlite");
+    {
+        Prefs first(file);
+        first.setString("PlayerName", "Ana");
+    }
+    std::cout.flush();
+    pid_t child = ::fork();
+    if (child == 0) {
+        LogCapture log;
+        Log::setQuiet(true);
+        Prefs p(file);
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{static_cast<rlim_t>(fs::file_size(file)), RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &small);  // the WAL cannot grow: "database or disk is full"
+        bool ok = true;
+        for (int frame = 0; frame < 20; ++frame) {
+            for (int k = 0; k < 50; ++k) p.setString("Key" + std::to_string(k), std::string(500, 'x'));
+            ok = !p.commit() && ok;
+        }
+        ok = ok && log.lines().size() == 1 && log.containsSubstring("could not save 50 changes");
+        const rlimit room{RLIM_INFINITY, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &room);
+        ok = p.commit() && ok && log.contains("preference store: saving works again; every change is on disk");
+        for (auto& l : log.lines()) std::cerr << "  log: " << l.text << "\n";
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "one line while full, saved once there was room (log above)";
+    EXPECT_EQ(Prefs(file).getString("Key49"), std::string(500, 'x'));
+}
+
+// A table made without a unique key cannot take a save that replaces a
+// row: it is rebuilt with one, keeping each key's last row, and plays on
+// saving as usual (it used to be played read-only, its wins lost).
+TEST(Prefs, ATableWithoutAKeyIsRebuiltAndSavesItsWins) {
+    TempDir dir;
+    std::string file = dir.file("prefs.sqlite");
+    {
+        Sql other(file);
+        other.run("CREATE TABLE prefs (key TEXT, kind INTEGER, value);"
+                  "INSERT INTO prefs VALUES ('TotalCash', 0, 150), ('TotalCash', 0, 300), ('PlayerName', 2, 'Ana'),"
+                  " (NULL, 0, 1);");
+    }
+    LogCapture log;
+    Prefs p(file);
+    EXPECT_TRUE(p.persistent());
+    EXPECT_FALSE(p.readOnly());
+    EXPECT_FALSE(log.containsSubstring("read-only"));
+    EXPECT_EQ(p.getInt("TotalCash"), 300);
+    EXPECT_EQ(p.getString("PlayerName"), "Ana");
+    p.setInt("TotalCash", 450);
+    ASSERT_TRUE(p.commit());
+    Prefs again(file);
+    EXPECT_EQ(again.getInt("TotalCash"), 450);
+    EXPECT_EQ(again.all().size(), 2u);
 }

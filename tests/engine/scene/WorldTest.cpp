@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -372,4 +375,33 @@ TEST(WorldFind, ByTagNameAndType) {
     b.setActive(false);
     EXPECT_EQ(t.world.findObjectOfType<Stepper>(), nullptr);
     EXPECT_NE(t.world.findObjectOfType<Stepper>(true), nullptr);
+}
+
+// The preference writes of a frame reach the store's file together at the
+// frame's end: on disk before the next frame begins.
+struct PrefsWriter : eng::ComponentT<PrefsWriter> {
+    int seen = -1;
+    std::string file;
+    void update() override {
+        seen = eng::Prefs(file).getInt("Frames");  // what a crash now would leave
+        for (int k = 0; k < 100; ++k) world().prefs().setInt("Key" + std::to_string(k), k);
+        world().prefs().setInt("Frames", world().prefs().getInt("Frames") + 1);
+    }
+};
+
+TEST(WorldPrefs, AFramesWritesAreCommittedWhenItEnds) {
+    const std::string file = ::testing::TempDir() + "/world-prefs-" + std::to_string(::getpid()) + ".sqlite";
+    {
+        eng::Prefs prefs(file);
+        eng::World world;
+        world.setPrefs(&prefs);
+        auto& writer = world.createObject("Writer").addComponent<PrefsWriter>();
+        writer.file = file;
+        world.step(1.0f / 60);
+        world.step(1.0f / 60);
+        EXPECT_EQ(writer.seen, 1) << "the first frame's writes were on disk when the second began";
+        EXPECT_EQ(prefs.pendingWrites(), 0u);
+        EXPECT_EQ(prefs.commits(), 2) << "one transaction a frame, not one a key";
+    }
+    for (const char* end : {"", "-wal", "-shm"}) std::remove((file + end).c_str());
 }
