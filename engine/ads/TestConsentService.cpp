@@ -46,7 +46,7 @@ public:
         spec.name = "ConsentForm";
         spec.title = words.title;
         spec.body = words.body;
-        spec.size = {760, 400};
+        spec.size = {820, 300};
         spec.buttons.push_back({"Consent", words.consent, [&s] { s.requestAnswer(kConsented); }});
         spec.buttons.push_back({"DoNotConsent", words.doNotConsent, [&s] { s.requestAnswer(kDeclined); },
                                 {0.45f, 0.47f, 0.52f, 1}});

@@ -59,11 +59,15 @@ void LocalReviewService::openCard(World& world, LaunchDone done) {
     spec.name = "ReviewCard";
     spec.title = "Enjoying truckduel?";
     spec.body = "Tap a star to rate it. Your review helps other drivers find the game.";
-    spec.size = {720, 340};
+    spec.size = {640, 300};
+    spec.accent = {0.95f, 0.6f, 0.1f, 1};
+    spec.buttonPicture = ModalCard::star();
+    spec.pictureButtons = 5;
     for (int i = 1; i <= 5; ++i)
-        spec.buttons.push_back({"Star" + std::to_string(i), std::string(static_cast<size_t>(i), '*'),
-                                [this] { closeRequested_ = true; }, {0.95f, 0.7f, 0.1f, 1}});
+        spec.buttons.push_back({"Star" + std::to_string(i), std::to_string(i) + " stars",
+                                [this] { closeRequested_ = true; }, {1.0f, 0.75f, 0.1f, 1}});
     spec.buttons.push_back({"NotNow", "Not now", [this] { closeRequested_ = true; }, {0.45f, 0.47f, 0.52f, 1}, true});
+    spec.focusButton = 4;  // the fifth star
     card_ = &ModalCard::show(world, spec);
 }
 
