@@ -76,8 +76,12 @@ void CurlWebRequests::start(const WebRequestPtr& req) {
     t->cap = s.maxBodyBytes;
     curl_easy_setopt(easy, CURLOPT_URL, req->url().c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // An https-only request never leaves https: only the loopback
+    // development server is asked over http, and no redirect leads to http.
+    const bool httpsOnly = req->options().httpsOnly;
+    const bool loopback = WebRequest::isLoopbackHost(WebRequest::hostOf(req->url()));
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, !httpsOnly || loopback ? "http,https" : "https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, httpsOnly ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, s.maxRedirects > 0 ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(s.maxRedirects));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);

@@ -1,5 +1,6 @@
 #include "engine/net/WebRequests.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <exception>
@@ -40,17 +41,44 @@ WebRequests::WebRequests(WebRequestSettings settings) : settings_(std::move(sett
 
 WebRequests::~WebRequests() = default;
 
-WebRequestPtr WebRequests::get(const std::string& url, Callback done) {
-    auto req = std::make_shared<WebRequest>(url);
+WebRequestPtr WebRequests::get(const std::string& url, Callback done, WebRequestOptions options) {
+    auto req = std::make_shared<WebRequest>(url, options);
     Active a;
     a.req = req;
     a.done = std::move(done);
     active_.push_back(std::move(a));
     if (!webAddress(url))
         finish(req, WebResult::ConnectionError, 0, {}, "only http and https addresses are fetched");
+    else if (options.httpsOnly && !WebRequest::isHttps(url) && !WebRequest::isLoopbackHost(WebRequest::hostOf(url)))
+        finish(req, WebResult::ConnectionError, 0, {}, "only https addresses are fetched for this request");
     else
         start(req);
     return req;
+}
+
+bool WebRequest::isHttps(const std::string& url) {
+    if (url.size() < 8) return false;
+    std::string scheme = url.substr(0, 8);
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme == "https://";
+}
+
+bool WebRequest::isLoopbackHost(const std::string& host) {
+    if (host == "[::1]") return true;
+    // Four dotted decimal parts, the first 127.
+    int parts = 0;
+    size_t at = 0;
+    while (at <= host.size()) {
+        const size_t dot = std::min(host.find('.', at), host.size());
+        const std::string part = host.substr(at, dot - at);
+        if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(part) > 255)
+            return false;
+        if (parts == 0 && part != "127") return false;
+        ++parts;
+        at = dot + 1;
+    }
+    return parts == 4;
 }
 
 std::string WebRequest::hostOf(const std::string& url) {
@@ -110,6 +138,14 @@ void WebRequests::deliver() {
     }
     for (Active& a : delivering_) {
         WebRequest& r = *a.req;
+        // Whatever the back-end did, an https-only answer came over https
+        // (or from the loopback development server).
+        if (r.options_.httpsOnly && a.result != WebResult::ConnectionError && !WebRequest::isHttps(r.finalUrl()) &&
+            !WebRequest::isLoopbackHost(WebRequest::hostOf(r.finalUrl()))) {
+            a.result = WebResult::ConnectionError;
+            a.body.clear();
+            a.error = "the answer came over plain http from " + r.finalUrl();
+        }
         r.result_ = a.result;
         r.status_ = a.status;
         r.body_ = std::move(a.body);

@@ -40,12 +40,21 @@ struct WebRequestSettings {
     int maxRedirects = 5;              // redirects followed (http and https only), default 5
 };
 
+// What one request may do beyond the service's settings.
+struct WebRequestOptions {
+    // Only https, redirects included; plain http only to the loopback
+    // address (127.x.x.x, [::1]: a development server on this machine), and
+    // even from there a redirect must go to https. Default off.
+    bool httpsOnly = false;
+};
+
 enum class WebResult { InProgress, Success, ConnectionError, HttpError, TimedOut, BodyTooLarge };
 const char* webResultName(WebResult r);
 
 class WebRequest {
 public:
-    explicit WebRequest(std::string url) : url_(std::move(url)) {}
+    explicit WebRequest(std::string url, WebRequestOptions options = {})
+        : url_(std::move(url)), options_(options) {}
 
     const std::string& url() const { return url_; }
     bool isDone() const { return result_ != WebResult::InProgress; }
@@ -57,12 +66,17 @@ public:
     // The address the answer finally came from (after redirects); the
     // requested one until the back-end says otherwise.
     const std::string& finalUrl() const { return finalUrl_.empty() ? url_ : finalUrl_; }
+    const WebRequestOptions& options() const { return options_; }
     // The host part of an http(s) address ("example.com" of "https://example.com:8443/x"), lower case.
     static std::string hostOf(const std::string& url);
+    // A literal loopback address: 127.x.x.x or [::1] (names are not trusted).
+    static bool isLoopbackHost(const std::string& host);
+    static bool isHttps(const std::string& url);
 
 private:
     friend class WebRequests;
     std::string url_;
+    WebRequestOptions options_;
     WebResult result_ = WebResult::InProgress;
     long status_ = 0;
     std::string body_;
@@ -87,7 +101,9 @@ public:
     // Starts a GET of `url`. The handle completes, and `done` (when given)
     // runs, on the main loop in a later frame. An address that is not http(s)
     // fails with ConnectionError the same way.
-    WebRequestPtr get(const std::string& url, Callback done = {});
+    // With options.httpsOnly an http address that is not the loopback one
+    // fails the same way, and so does an answer that came over http.
+    WebRequestPtr get(const std::string& url, Callback done = {}, WebRequestOptions options = {});
     // Requests started and not yet delivered.
     size_t inFlight() const { return active_.size(); }
     const WebRequestSettings& settings() const { return settings_; }

@@ -1,5 +1,6 @@
 #include "game/garage/Data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -35,9 +36,37 @@ int readCloseTime(const nlohmann::json& doc) {
     return 0;
 }
 
+// How deep arrays and objects nest, counted without parsing (brackets
+// inside strings do not count). Stops counting past `limit`.
+int nestingDepth(std::string_view text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) return deepest;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 }  // namespace
 
 bool Data::parse(std::string_view text, Data& out) {
+    if (nestingDepth(text, kMaxDepth) > kMaxDepth) {
+        eng::Log::error("remote configuration: the answer nests deeper than " + std::to_string(kMaxDepth) +
+                        " levels; nothing changes");
+        return false;
+    }
     // Invalid UTF-8 anywhere makes the text invalid JSON: nothing changes.
     nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded()) {

@@ -24,8 +24,13 @@ struct Data {
     std::optional<std::string> sornaadsonly;        // switch: ad network B serves every ad
 
     static constexpr int kMaxPopupCloseTime = 600;  // s, the longest close delay a document may ask for
+    // Arrays and objects inside one another that a document may hold; the
+    // document is one flat object, so anything deeper is refused before the
+    // parser builds it (a megabyte of "[" would take about 75 MB).
+    static constexpr int kMaxDepth = 16;
 
     // Fills `out` from a document. False (with one error line saying why,
-    // and `out` untouched) when the text is not valid JSON or not an object.
+    // and `out` untouched) when the text is not valid JSON, not an object,
+    // or nests deeper than kMaxDepth.
     static bool parse(std::string_view text, Data& out);
 };

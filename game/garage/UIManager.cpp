@@ -54,7 +54,9 @@ void UIManager::awake() { startSequence(GetData(jsonURL)); }
 
 eng::Sequence UIManager::GetData(std::string url) {
     auto* web = world().findSystem<eng::WebRequests>();
-    eng::WebRequestPtr request = web ? web->get(url) : nullptr;
+    // Anyone on the path could flip the ad switches of a document that came
+    // over plain http: https only (http from the loopback development server).
+    eng::WebRequestPtr request = web ? web->get(url, {}, {.httpsOnly = true}) : nullptr;
     if (request) co_await eng::waitForRequest(request);
     if (!request || !request->succeeded()) {
         eng::Log::info("error from network");

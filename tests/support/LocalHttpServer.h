@@ -68,6 +68,13 @@ public:
             res.set_content(body, "text/plain");
         });
     }
+    // Answers 302 with a Location header.
+    void routeRedirect(const std::string& path, std::string location) {
+        server_->Get(path, [location](const httplib::Request&, httplib::Response& res) {
+            res.status = 302;
+            res.set_header("Location", location);
+        });
+    }
     // Answers nothing until the server stops.
     void routeNever(const std::string& path) {
         server_->Get(path, [this](const httplib::Request&, httplib::Response& res) {

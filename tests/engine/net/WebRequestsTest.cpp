@@ -116,6 +116,63 @@ TEST(CurlWebRequests, HttpsIsVerifiedAgainstTheCaBundleSetting) {
     EXPECT_EQ(wrongHost->result(), eng::WebResult::ConnectionError);
 }
 
+// A request asked to stay on https (the remote configuration) is made over
+// plain http only to the loopback development server, and no redirect takes
+// it to http; an ordinary request follows both.
+TEST(CurlWebRequests, HttpsOnlyRequestsNeverGoOverPlainHttp) {
+    SelfSignedCert cert;
+    ASSERT_TRUE(cert.ok) << "the openssl tool could not make a certificate";
+    LocalHttpServer http;
+    LocalHttpServer https(&cert);
+    http.route("/doc", 200, "plain");
+    https.route("/doc", 200, "secure");
+    ASSERT_TRUE(http.start());
+    ASSERT_TRUE(https.start());
+    http.routeRedirect("/to-http", http.url("/doc"));
+    https.routeRedirect("/to-http", http.url("/doc"));
+    https.routeRedirect("/to-https", https.url("/doc"));
+
+    eng::WebRequestSettings s;
+    s.caBundle = cert.certPath;
+    eng::CurlWebRequests web(s);
+    struct Row {
+        std::string url;
+        bool httpsOnly;
+        const char* body;  // null: fails with ConnectionError
+    } rows[] = {
+        {http.url("/doc"), true, "plain"},  // the development server on 127.0.0.1
+        {http.url("/to-http"), true, nullptr},
+        {https.url("/to-http"), true, nullptr},
+        {https.url("/to-https"), true, "secure"},
+        {"http://config.example/doc", true, nullptr},
+        {http.url("/to-http"), false, "plain"},
+        {https.url("/to-http"), false, "plain"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.url + (r.httpsOnly ? " https only" : ""));
+        auto req = web.get(r.url, {}, {.httpsOnly = r.httpsOnly});
+        pump(web, req);
+        ASSERT_TRUE(req->isDone());
+        if (r.body) {
+            EXPECT_EQ(req->result(), eng::WebResult::Success) << req->error();
+            EXPECT_EQ(req->body(), r.body);
+        } else {
+            EXPECT_EQ(req->result(), eng::WebResult::ConnectionError);
+            EXPECT_TRUE(req->body().empty());
+        }
+    }
+    auto named = web.get("http://config.example/doc", {}, {.httpsOnly = true});
+    web.update();
+    EXPECT_EQ(named->error(), "only https addresses are fetched for this request");
+
+    const std::pair<const char*, bool> hosts[] = {
+        {"127.0.0.1", true},  {"127.1.2.3", true},          {"[::1]", true},   {"localhost", false},
+        {"128.0.0.1", false}, {"127.0.0.1.example", false}, {"127.0.0", false}, {"127.0.0.256", false},
+        {"", false},
+    };
+    for (auto [host, loopback] : hosts) EXPECT_EQ(eng::WebRequest::isLoopbackHost(host), loopback) << host;
+}
+
 TEST(WebRequests, CompletionsArriveOnTheFrameLoopAndSequencesAwaitThem) {
     LocalHttpServer http;
     http.route("/hello", 200, "hi");

@@ -75,3 +75,27 @@ TEST(RemoteConfigData, AnswersThatAreNoDocumentChangeNothing) {
         EXPECT_EQ(errors(log), 1) << text;
     }
 }
+
+// A megabyte of "[" used to cost about 75 MB in the parser: nesting deeper
+// than the flat document needs is refused before parsing, brackets inside
+// strings do not count, and a document at the limit still reads.
+TEST(RemoteConfigData, DeepNestingIsRefusedBeforeParsing) {
+    const int limit = Data::kMaxDepth;
+    const std::string atLimit = "{\"sornaadsonly\": \"yes\", \"x\": " + std::string(limit - 1, '[') +
+                                std::string(limit - 1, ']') + ", \"s\": \"" + std::string(100, '[') + "\"}";
+    const std::string cases[] = {std::string(1 << 20, '['), "{\"x\": " + std::string(limit, '[') + std::string(limit, ']') + "}",
+                                 "{\"sornaadsonly\": \"yes\", \"x\": " + std::string(limit, '{') + "}"};
+    for (const std::string& text : cases) {
+        Data d;
+        d.sornaadsonly = "keep";
+        eng::LogCapture log;
+        EXPECT_FALSE(Data::parse(text, d)) << text.substr(0, 40);
+        EXPECT_EQ(d.sornaadsonly, "keep");
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].text, "remote configuration: the answer nests deeper than " + std::to_string(limit) +
+                                           " levels; nothing changes");
+    }
+    Data d;
+    EXPECT_TRUE(Data::parse(atLimit, d));
+    EXPECT_EQ(d.sornaadsonly, "yes");
+}

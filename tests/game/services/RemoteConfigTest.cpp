@@ -102,6 +102,24 @@ TEST(RemoteConfig, SwitchesLandInTheMenuAndTheRunWideStatics) {
     eng::World::resetStatics();
 }
 
+// Anyone on the path could rewrite a document that comes over plain http:
+// such an address is not even asked (the memory back-end answers every
+// address, so only the game's own refusal stops it).
+TEST(RemoteConfig, APlainHttpAddressIsNotFetched) {
+    eng::World::resetStatics();
+    presetStatics();
+    auto web = std::make_unique<eng::MemoryWebRequests>();
+    web->respond("http://config.test/", 200, R"({"sornaadsonly": "yes"})");
+    MenuWithConfig m(std::move(web), "http://config.test/config.json");
+    eng::LogCapture log;
+    m.visit();
+    expectStaticsUntouched("plain http");
+    EXPECT_TRUE(log.contains("error from network"));
+    EXPECT_TRUE(log.contains("remote configuration http://config.test/config.json: only https addresses are "
+                             "fetched for this request"));
+    eng::World::resetStatics();
+}
+
 TEST(RemoteConfig, AFailedSecondDownloadKeepsTheFirstOnesStatics) {
     eng::World::resetStatics();
     GameLoader::resetStatics();
@@ -144,7 +162,7 @@ TEST(RemoteConfig, BadAnswersOfARealServerChangeNothing) {
         {"status 404", tools::ConfigServerMode::Status404, doc, "HTTP status 404", nullptr},
         {"stall past the timeout", tools::ConfigServerMode::Stall, doc, "Operation timed out", nullptr},
         {"10 MiB body", tools::ConfigServerMode::Oversize, doc, "the answer is longer than 1048576 bytes", nullptr},
-        {"redirect to another host", tools::ConfigServerMode::Redirect, doc, nullptr, ""},
+        {"redirect to plain http", tools::ConfigServerMode::Redirect, doc, "Protocol \"http\"", nullptr},
         {"empty body", tools::ConfigServerMode::Normal, bad[0], nullptr, notJson},
         {"truncated JSON", tools::ConfigServerMode::Normal, bad[1], nullptr, notJson},
         {"a JSON array", tools::ConfigServerMode::Normal, bad[2], nullptr,
