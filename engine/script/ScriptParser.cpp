@@ -293,6 +293,21 @@ bool ScriptParser::parseStatement(std::string_view statement, int lineNo, Script
     return checkArgs(out, problem);
 }
 
+// VERB down|up|tap NAME (key, pad): `known` says whether NAME names one.
+static bool checkHoldArgs(const ScriptStep& s, const std::string& name, std::string_view hows, bool known,
+                          const std::string& unknown, std::string& problem) {
+    if (!needArgs(s, 2, 2, "down|up|tap " + name, problem)) return false;
+    if (!isIn(s.args[0], {"down", "up", "tap"})) {
+        problem = "'" + s.verb + "' needs " + std::string(hows) + ", found " + quoted(s.args[0]);
+        return false;
+    }
+    if (!known) {
+        problem = unknown + quoted(s.args[1]);
+        return false;
+    }
+    return true;
+}
+
 // pad down|up|tap BUTTON, or pad axis AXIS VALUE
 static bool checkPadArgs(const ScriptStep& s, std::string& problem) {
     if (!s.args.empty() && s.args[0] == "axis") {
@@ -303,16 +318,9 @@ static bool checkPadArgs(const ScriptStep& s, std::string& problem) {
         }
         return needNumber(s.args[2], "the axis value", problem);
     }
-    if (!needArgs(s, 2, 2, "down|up|tap BUTTON or axis AXIS VALUE", problem)) return false;
-    if (!isIn(s.args[0], {"down", "up", "tap"})) {
-        problem = "'pad' needs down, up, tap or axis, found " + quoted(s.args[0]);
-        return false;
-    }
-    if (Input::padButtonFromName(s.args[1]) == PadButton::Count) {
-        problem = "unknown controller button " + quoted(s.args[1]);
-        return false;
-    }
-    return true;
+    return checkHoldArgs(s, "BUTTON or axis AXIS VALUE", "down, up, tap or axis",
+                         Input::padButtonFromName(s.args.size() > 1 ? s.args[1] : "") != PadButton::Count,
+                         "unknown controller button ", problem);
 }
 
 bool ScriptParser::checkArgs(const ScriptStep& s, std::string& problem) {
@@ -327,18 +335,9 @@ bool ScriptParser::checkArgs(const ScriptStep& s, std::string& problem) {
     if (v == "screenshot") return needArgs(s, 1, 1, "a file path", problem);
     if (v == "log") return needArgs(s, 1, 1, "one (quoted) text", problem);
     if (v == "quit") return needArgs(s, 0, 0, "nothing", problem);
-    if (v == "key") {
-        if (!needArgs(s, 2, 2, "down|up|tap KEY", problem)) return false;
-        if (!isIn(s.args[0], {"down", "up", "tap"})) {
-            problem = "'key' needs down, up or tap, found " + quoted(s.args[0]);
-            return false;
-        }
-        if (Input::keyFromName(s.args[1]) == Key::None) {
-            problem = "unknown key " + quoted(s.args[1]);
-            return false;
-        }
-        return true;
-    }
+    if (v == "key")
+        return checkHoldArgs(s, "KEY", "down, up or tap", Input::keyFromName(s.args.size() > 1 ? s.args[1] : "") != Key::None,
+                             "unknown key ", problem);
     if (v == "pad") return checkPadArgs(s, problem);
     if (v == "axis") {
         if (!needArgs(s, 2, 2, "NAME VALUE|clear", problem)) return false;
