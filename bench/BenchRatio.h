@@ -1,12 +1,15 @@
 // Runs the registered benchmarks and keeps, per benchmark function, the
 // median CPU time per iteration over its repetitions and the counters of its
 // last run, so a benchmark can print the ratio it is judged by as its last
-// line.
+// line. Repetitions of different benchmarks run interleaved in random order
+// (a noisy machine then slows both sides alike), and sameEnd() checks that
+// the two sides of a ratio ended in the same place.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -48,8 +51,16 @@ private:
     std::map<std::string, benchmark::UserCounters> counters_;
 };
 
-// Parses the command line and runs every registered benchmark through the reporter.
+// Parses the command line and runs every registered benchmark through the
+// reporter, repetitions interleaved unless the command line says otherwise.
 inline bool runAll(int argc, char** argv, RatioReporter& reporter) {
+    std::vector<char*> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    bool given = false;
+    for (int i = 1; i < argc; ++i) given |= std::string(argv[i]).rfind("--benchmark_enable_random_interleaving", 0) == 0;
+    if (!given) args.insert(args.begin() + 1, interleave);
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -58,5 +69,23 @@ inline bool runAll(int argc, char** argv, RatioReporter& reporter) {
 }
 
 inline double ratio(double a, double b) { return b > 0 ? a / b : 0; }
+
+// Prints whether the engine and the plain side ended alike ("check: ... ok"
+// or "... FAILED"), within `tolerancePercent` of the plain side's value or
+// `floor` in its unit, whichever is larger; returns whether they did.
+inline bool sameEnd(const char* what, const char* unit, double engine, double plain, double tolerancePercent,
+                    double floor = 0) {
+    const double diff = engine - plain, allowed = std::max(std::fabs(plain) * tolerancePercent / 100, floor);
+    const bool ok = std::fabs(diff) <= allowed;
+    std::printf("check: %s: engine %.2f %s, plain bullet %.2f %s (%+.2f %s, allowed +-%.2f): %s\n", what, engine, unit,
+                plain, unit, diff, unit, allowed, ok ? "ok" : "FAILED");
+    return ok;
+}
+
+// The last line when a check failed: the ratio compares unlike runs.
+inline int failedChecks() {
+    std::printf("FAILED: the two sides did not end in the same place; the ratio above compares unlike work\n");
+    return 3;
+}
 
 }  // namespace bench

@@ -5,8 +5,13 @@
 // side-view plane, on a 1200 m track of 2400 segments, 8 m wide, stepped at
 // 0.02 s with one substep and 10 solver iterations.
 //
-// PlainPeerScene builds it on Bullet alone, as anyone would: round cylinder
-// wheels on a triangle mesh, Bullet's hinge with its angular motor.
+// The engine's tyres touch the ground as balls of their radius with a
+// tyre's rolling resistance (0.01 m); their inertia is the cylinder's.
+//
+// PlainPeerScene builds it on Bullet alone, as anyone would: a triangle mesh,
+// Bullet's hinge with its angular motor, the engine's solver settings and
+// material rule. Its tyres are the engine's balls (like for like) or Bullet's
+// round cylinders (Tyres::Cylinders, our modelling choice measured apart).
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -31,6 +36,7 @@ constexpr float kWheelRadius = 0.6f;  // m
 constexpr float kWheelHalfWidth = 0.25f;  // m
 constexpr float kMotorImpulse = 20;   // N*m*s per step
 constexpr float kFriction = 1;
+constexpr float kRollingFriction = 0.01f;  // m, the tyres' rolling resistance
 constexpr float kSpeeds[2] = {800, 1000};   // deg/s, one per truck
 constexpr float kLanes[2] = {-2, 2};        // m, lane centres across the track
 constexpr float kStartX = 30;               // m, on a downhill stretch
@@ -49,13 +55,18 @@ inline float startHeight() {
     return g + 1.2f;
 }
 
+enum class Tyres { Balls, Cylinders };
+
 struct PlainPeerScene : RawBulletWorld {
     btBoxShape chassisBox{btVector3(kChassisHalf[0], kChassisHalf[1], kChassisHalf[2])};
-    btCylinderShapeZ wheelShape{btVector3(kWheelRadius, kWheelRadius, kWheelHalfWidth)};
+    btCylinderShapeZ cylinder{btVector3(kWheelRadius, kWheelRadius, kWheelHalfWidth)};
+    btSphereShape ball{kWheelRadius};
+    Tyres tyres;
     std::vector<std::unique_ptr<btHingeConstraint>> hinges;
     std::vector<btRigidBody*> chassis;
 
-    PlainPeerScene() : RawBulletWorld(kIterations) {
+    explicit PlainPeerScene(Tyres t = Tyres::Balls)
+        : RawBulletWorld(engineSolverInfo(kIterations), btVector3(0, -9.81f, 0)), tyres(t) {
         for (int i = 0; i <= kSegments; ++i) {
             float x = static_cast<float>(i) * segmentLength(), y = trackHeight(x);
             for (float z : {-kTrackWidth / 2, kTrackWidth / 2}) xyz.insert(xyz.end(), {x, y, z});
@@ -66,6 +77,7 @@ struct PlainPeerScene : RawBulletWorld {
         }
         addTrack(kFriction);
         for (int k = 0; k < 2; ++k) addTruck(btVector3(kStartX, startHeight(), kLanes[k]), kSpeeds[k]);
+        dragLikeTheEngine(kStep);
     }
 
     void addTruck(const btVector3& pos, float speed) {
@@ -75,7 +87,10 @@ struct PlainPeerScene : RawBulletWorld {
         chassis.push_back(c);
         for (auto& k : kCorners) {
             btVector3 off(k[0], k[1], k[2]);
-            btRigidBody* w = addBody(kWheelMass, &wheelShape, btTransform(btQuaternion::getIdentity(), pos + off), kFriction);
+            btCollisionShape* tyre = tyres == Tyres::Balls ? static_cast<btCollisionShape*>(&ball) : &cylinder;
+            btRigidBody* w = addBody(kWheelMass, tyre, btTransform(btQuaternion::getIdentity(), pos + off), kFriction,
+                                     &cylinder);
+            if (tyres == Tyres::Balls) w->setRollingFriction(kRollingFriction);
             auto h = std::make_unique<btHingeConstraint>(*c, *w, off, btVector3(0, 0, 0), btVector3(0, 0, 1),
                                                          btVector3(0, 0, 1));
             // Positive: rolling towards +x.

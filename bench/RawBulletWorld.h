@@ -1,12 +1,31 @@
 // Bullet alone, as the benchmarks compare our physics layer with it: a
 // world, a triangle-mesh track and rigid bodies that remember where they
 // started, so that a lap can put them back.
+//
+// Like for like: built from the engine world's solver settings (iterations,
+// split impulse and its threshold, ...), the plain side solves with the very
+// same numbers, and combineLikeTheEngine() makes Bullet combine two
+// materials the way the engine does (friction and bounciness averaged,
+// rolling friction the larger of the two).
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
+
+#include "engine/physics/BulletWorld.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+
+// The solver settings of an engine world stepping with `iterations`.
+inline btContactSolverInfo engineSolverInfo(int iterations) {
+    eng::PhysicsWorld pw;
+    pw.setSolverIterations(iterations);
+    return pw.bullet().dynamics().getSolverInfo();
+}
 
 struct RawBulletWorld {
     btDefaultCollisionConfiguration config;
@@ -22,9 +41,24 @@ struct RawBulletWorld {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<btTransform> starts;  // one per body
 
-    explicit RawBulletWorld(int iterations) {
-        world.setGravity(btVector3(0, -9.81f, 0));
-        world.getSolverInfo().m_numIterations = iterations;
+    // The engine world's solver settings and gravity, copied.
+    RawBulletWorld(const btContactSolverInfo& engineSolver, const btVector3& gravity) {
+        world.setGravity(gravity);
+        static_cast<btContactSolverInfoData&>(world.getSolverInfo()) = engineSolver;
+        combineLikeTheEngine();
+    }
+
+    // Materials meet as in the engine's contact callback.
+    static void combineLikeTheEngine() {
+        gCalculateCombinedFrictionCallback = [](const btCollisionObject* a, const btCollisionObject* b) {
+            return 0.5f * (a->getFriction() + b->getFriction());
+        };
+        gCalculateCombinedRestitutionCallback = [](const btCollisionObject* a, const btCollisionObject* b) {
+            return 0.5f * (a->getRestitution() + b->getRestitution());
+        };
+        gCalculateCombinedRollingFrictionCallback = [](const btCollisionObject* a, const btCollisionObject* b) {
+            return std::max(a->getRollingFriction(), b->getRollingFriction());
+        };
     }
 
     // Adds the track made of xyz and idx.
@@ -39,9 +73,11 @@ struct RawBulletWorld {
         world.addCollisionObject(track.get());
     }
 
-    btRigidBody* addBody(float mass, btCollisionShape* shape, const btTransform& xf, float friction) {
+    // A body; its inertia is the shape's unless `inertiaShape` gives another.
+    btRigidBody* addBody(float mass, btCollisionShape* shape, const btTransform& xf, float friction,
+                         const btCollisionShape* inertiaShape = nullptr) {
         btVector3 inertia;
-        shape->calculateLocalInertia(mass, inertia);
+        (inertiaShape ? inertiaShape : shape)->calculateLocalInertia(mass, inertia);
         btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, shape, inertia);
         ci.m_friction = friction;
         auto body = std::make_unique<btRigidBody>(ci);
@@ -51,6 +87,18 @@ struct RawBulletWorld {
         bodies.push_back(std::move(body));
         starts.push_back(xf);
         return bodies.back().get();
+    }
+
+    // Bullet's damping coefficient that slows a body as the engine's drag
+    // does (v /= 1 + drag * h in each substep of h seconds).
+    static float dampingLike(float dragPerSecond, float h) {
+        return 1 - std::pow(1 / (1 + dragPerSecond * h), 1 / h);
+    }
+    // Every body so far damped as an engine body with its default drag, substeps of h seconds.
+    void dragLikeTheEngine(float h) {
+        eng::RigidBody engineDefault;
+        for (auto& b : bodies)
+            b->setDamping(dampingLike(engineDefault.drag(), h), dampingLike(engineDefault.angularDrag(), h));
     }
 
     // Every body back where it started, at rest.

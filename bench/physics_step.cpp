@@ -1,24 +1,26 @@
 // Cost of one physics step (0.02 s, the game's fixed step) with two trucks,
 // each a chassis on four wheel bodies turned by motorised hinges, driving on
-// a 1.2 km hilly triangle-mesh track, held in the side-view plane. Once through the engine's physics layer
-// (a World stepping its PhysicsWorld), once on Bullet directly with the same
-// bodies, joints, substeps and solver settings, so the layer's overhead shows.
-// Judged by: layer cost per step / Bullet-alone cost per step.
+// a 1.2 km hilly triangle-mesh track, held in the side-view plane. Once
+// through the engine's physics layer (a World stepping its PhysicsWorld),
+// once on Bullet directly, interleaved: the same shapes (48-facet prism
+// tyres), materials combined the same way (tyre 1.0 on track and chassis
+// 0.6: 0.8), the engine's solver settings (20 iterations, split impulse and
+// its threshold), the same bodies, 6-dof hinges, motors and 4 substeps, so
+// the layer's overhead shows.
+// Checked: both chassis travel within 2 % of each other over a 30 s lap
+// (else exit 3).
+// Judged by (last line): layer cost per step / Bullet-alone cost per step.
 #include <benchmark/benchmark.h>
-
-#include "bench/EngineTrucks.h"
-
-#include "bench/RawBulletWorld.h"
-
-#include <cstdio>
-
-#include "bench/BenchRatio.h"
-
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
+
+#include "bench/BenchRatio.h"
+#include "bench/EngineTrucks.h"
+#include "bench/RawBulletWorld.h"
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CylinderCollider.h"
@@ -42,6 +44,8 @@ constexpr int kIterations = 20;
 constexpr float kWheelRadius = 0.6f;
 constexpr float kTargetSpeed = 1000;  // deg/s
 constexpr float kTorque = 1100;       // N*m
+constexpr float kTyreFriction = 1.0f;
+constexpr float kFriction = 0.6f;     // the track and the chassis (the engine's default material)
 constexpr int kLapSteps = 1500;       // steps (30 s, about 300 m) before the trucks are put back at the start
 
 float trackHeight(float z) { return 3.0f * std::sin(z / 40.0f) + 1.0f * std::sin(z / 11.0f); }
@@ -84,14 +88,18 @@ struct LayerScene {
         std::vector<eng::Vec3> v;
         for (size_t i = 0; i < xyz.size(); i += 3) v.push_back({xyz[i], xyz[i + 1], xyz[i + 2]});
         std::vector<uint32_t> tri(idx.begin(), idx.end());
-        world.createObject("Track").addComponent<eng::MeshCollider>().setMesh(std::move(v), std::move(tri));
+        auto& track = world.createObject("Track").addComponent<eng::MeshCollider>();
+        track.setMesh(std::move(v), std::move(tri));
+        track.setMaterial({kFriction, 0});
         for (int k = 0; k < 2; ++k) addTruck({k == 0 ? -3.0f : 3.0f, trackHeight(5) + 1.3f, 5});
         world.flushPending();
     }
 
     void addTruck(const eng::Vec3& pos) {
         eng::GameObject& root = world.createObject("Truck", pos);
-        root.createChild("Body Collider", {0, 0.2f, 0}).addComponent<eng::BoxCollider>().setSize({2.0f, 0.8f, 4.0f});
+        auto& box = root.createChild("Body Collider", {0, 0.2f, 0}).addComponent<eng::BoxCollider>();
+        box.setSize({2.0f, 0.8f, 4.0f});
+        box.setMaterial({kFriction, 0});
         auto& rb = root.addComponent<eng::RigidBody>();
         rb.setMass(1200);
         // Held in the side-view plane as the race holds its trucks.
@@ -106,7 +114,7 @@ struct LayerScene {
             cyl.setDirection(0);
             cyl.setRadius(kWheelRadius);
             cyl.setHeight(0.5f);
-            cyl.setMaterial({1.0f, 0});
+            cyl.setMaterial({kTyreFriction, 0});
             auto& wrb = w.addComponent<eng::RigidBody>();
             wrb.setMass(40);
             all.push_back(&wrb);
@@ -149,20 +157,19 @@ void runLaps(benchmark::State& state, Scene& scene) {
 void BM_LayerStep(benchmark::State& state) {
     LayerScene scene;
     runLaps(state, scene);
-    state.counters["chassis_z"] = scene.chassis[0]->position().z;
 }
-BENCHMARK(BM_LayerStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_LayerStep)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->Repetitions(7);
 
 // ---------------------------------------------------------------- Bullet alone
 
 struct RawScene : RawBulletWorld {
     btBoxShape bodyBox{btVector3(1.0f, 0.4f, 2.0f)};
     btConvexHullShape wheelShape;  // the same 48-facet prism the layer's cylinder collider builds
-    std::vector<std::unique_ptr<btCompoundShape>> compounds;
+    btCylinderShapeX wheelMass{btVector3(0.25f, kWheelRadius, kWheelRadius)};  // and its cylinder's inertia
     std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> hinges;
     std::vector<btRigidBody*> chassis;
 
-    RawScene() : RawBulletWorld(kIterations) {
+    RawScene() : RawBulletWorld(engineSolverInfo(kIterations), btVector3(0, -9.81f, 0)) {
         const int sides = 48;
         const float margin = 0.02f, half = 0.25f - margin;
         const float ring = (kWheelRadius - margin) * 2.0f / (1.0f + std::cos(SIMD_PI / sides));
@@ -172,25 +179,24 @@ struct RawScene : RawBulletWorld {
         }
         wheelShape.recalcLocalAabb();
         wheelShape.setMargin(margin);
-        world.getSolverInfo().m_splitImpulse = 1;
         trackMesh(xyz, idx);
-        addTrack(0.8f);
+        addTrack(kFriction);
         for (int k = 0; k < 2; ++k) addTruck(btVector3(k == 0 ? -3.0f : 3.0f, trackHeight(5) + 1.3f, 5));
+        dragLikeTheEngine(kStep / kSubsteps);
     }
 
+    // The chassis' centre of mass is its box's centre, 0.2 m above the truck's origin.
     void addTruck(const btVector3& pos) {
-        auto compound = std::make_unique<btCompoundShape>(false);
-        compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.2f, 0)), &bodyBox);
-        btTransform xf(btQuaternion::getIdentity(), pos);
-        btRigidBody* c = addBody(1200, compound.get(), xf, 0.8f);
+        const btVector3 com(0, 0.2f, 0);
+        btRigidBody* c = addBody(1200, &bodyBox, btTransform(btQuaternion::getIdentity(), pos + com), kFriction);
         c->setLinearFactor(btVector3(0, 1, 1));  // held in the side-view plane
         c->setAngularFactor(btVector3(1, 0, 0));
-        compounds.push_back(std::move(compound));
         chassis.push_back(c);
         for (auto& k : kCorners) {
             btVector3 off(k[0], k[1], k[2]);
-            btRigidBody* w = addBody(40, &wheelShape, btTransform(btQuaternion::getIdentity(), pos + off), 0.8f);
-            btTransform fa(btQuaternion::getIdentity(), off), fb = btTransform::getIdentity();
+            btRigidBody* w = addBody(40, &wheelShape, btTransform(btQuaternion::getIdentity(), pos + off), kTyreFriction,
+                                     &wheelMass);
+            btTransform fa(btQuaternion::getIdentity(), off - com), fb = btTransform::getIdentity();
             auto h = std::make_unique<btGeneric6DofSpring2Constraint>(*c, *w, fa, fb, RO_XYZ);
             for (int i = 0; i < 3; ++i) h->setLimit(i, 0, 0);
             h->setLimit(3, 1, -1);
@@ -216,17 +222,29 @@ struct RawScene : RawBulletWorld {
 void BM_RawBulletStep(benchmark::State& state) {
     RawScene scene;
     runLaps(state, scene);
-    state.counters["chassis_z"] = scene.chassis[0]->getWorldTransform().getOrigin().z();
 }
-BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->Repetitions(7);
 
 }  // namespace
+
+// Where the first chassis is (m along the track) after one 30 s lap from the start.
+template <class Scene, class Z>
+double lapTravel(Z z) {
+    Scene scene;
+    const double z0 = z(scene);
+    for (int i = 0; i < kLapSteps - 1; ++i) scene.step();
+    return z(scene) - z0;
+}
 
 int main(int argc, char** argv) {
     bench::RatioReporter r;
     if (!bench::runAll(argc, argv, r)) return 1;
     double layer = r.medianUs("BM_LayerStep"), raw = r.medianUs("BM_RawBulletStep");
-    std::printf("layer %.1f us/step, bullet alone %.1f us/step\n", layer, raw);
-    std::printf("physics layer ratio (layer / bullet alone): %.2f\n", bench::ratio(layer, raw));
-    return 0;
+    const double layerTravel = lapTravel<LayerScene>([](LayerScene& s) { return s.chassis[0]->position().z; });
+    const double rawTravel =
+        lapTravel<RawScene>([](RawScene& s) { return s.chassis[0]->getWorldTransform().getOrigin().z(); });
+    const bool same = bench::sameEnd("chassis travel in a 30 s lap", "m", layerTravel, rawTravel, 2);
+    std::printf("layer %.1f us/step, bullet alone %.1f us/step (same scene)\n", layer, raw);
+    std::printf("physics layer ratio (layer / bullet alone, like for like): %.2f\n", bench::ratio(layer, raw));
+    return same ? 0 : bench::failedChecks();
 }
