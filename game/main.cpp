@@ -14,6 +14,7 @@
 #include "engine/app/SampleScene.h"
 #include "game/GameVersion.h"
 #include "game/content/GameContent.h"
+#include "game/content/JsonFields.h"
 #include "game/race/AutoPilot.h"
 #include "game/race/GameControllerScript.h"
 #include "game/scenes/GameScenes.h"
@@ -99,6 +100,9 @@ int main(int argc, char** argv) {
     const std::string contentDir = *found;
     GameContent content = loadGameContent(contentDir);
     content.deployment.applyOverrides(options.deploy);
+    // Without the network the remote configuration is the document shipped in content/.
+    if (nlohmann::json doc; td::readJsonFile(contentDir + "/remote-config.json", doc))
+        game.memoryAnswers.push_back({content.deployment.remoteConfigUrl, doc.dump(1), "content/remote-config.json"});
 
     game.dataFolderName = "game";
     game.demoScene = kRaceScene;

@@ -56,7 +56,8 @@ bool onRealDisplay() {
 }
 
 // Windowed runs reach the network; headless runs (tests, the demo) answer
-// every address in memory unless --net says otherwise.
+// every address in memory unless --net says otherwise, the game's own
+// documents (the remote configuration) with what it shipped.
 void addWebRequests(World& world, const AppOptions& o, const GameDescription& g) {
     const bool live = o.net.empty() ? !o.headless : o.net == "live";
     if (live) {
@@ -65,7 +66,12 @@ void addWebRequests(World& world, const AppOptions& o, const GameDescription& g)
     }
     auto& web = world.addSystem(std::make_unique<MemoryWebRequests>(g.web));
     web.answerEverything(200);
-    Log::info("web requests are answered in memory (every address: 200); --net live uses the network");
+    std::string served;
+    for (const MemoryAnswer& a : g.memoryAnswers) {
+        web.respond(a.prefix, 200, a.body);
+        served += "; " + a.prefix + ": " + a.source;
+    }
+    Log::info("web requests are answered in memory (every address: 200" + served + "); --net live uses the network");
 }
 
 // Adds the systems in the order their hooks must run: input, then the window's

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/app/AppOptions.h"
 #include "engine/app/PlatformSettings.h"
@@ -12,6 +13,14 @@
 #include "engine/scene/World.h"
 
 namespace eng {
+
+// What the in-memory web answers at one address (status 200) instead of the
+// empty body every other address gets.
+struct MemoryAnswer {
+    std::string prefix;  // addresses starting with this
+    std::string body;    // the answer
+    std::string source;  // where the body comes from, for the log ("content/remote-config.json")
+};
 
 struct GameDescription {
     std::string title = "truckduel";        // window title
@@ -22,6 +31,7 @@ struct GameDescription {
     double demoSeconds = 120;               // s of game time the demo runs at most
     PlatformSettings platform;              // store busy timeout, log rotation, picture caps
     WebRequestSettings web;                 // timeout, body cap and CA bundle of the web-request service
+    std::vector<MemoryAnswer> memoryAnswers; // documents of runs without the network (--net memory, headless)
     // Registers the scenes (and anything else run-wide) into a fresh World.
     std::function<void(World&, const AppOptions&)> setUp;
     // Ends a headless demo early (for example when the race has a result).

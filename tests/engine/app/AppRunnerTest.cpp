@@ -110,4 +110,27 @@ TEST_F(Runs, AWindowThatCannotOpenOnADisplayIsAnError) {
     EXPECT_EQ(err.find("headless demo"), std::string::npos) << err;
 }
 
+// Runs without the network answer the game's own documents with what it
+// shipped, every other address with an empty 200.
+TEST_F(Runs, TheInMemoryWebAnswersTheGamesDocuments) {
+    GameDescription g;
+    g.memoryAnswers.push_back({"https://config.example/doc.json", R"({"a":"yes"})", "a test"});
+    std::vector<WebRequestPtr> asked;
+    g.setUp = [&asked](World& w, const AppOptions&) {
+        w.registerScene(0, "Empty", [](World&) {});
+        auto* web = w.findSystem<WebRequests>();
+        for (const char* url : {"https://config.example/doc.json", "https://elsewhere.example/"}) asked.push_back(web->get(url));
+    };
+    const std::string data = path("data");
+    const char* argv[] = {"truckduel", "--data-dir", data.c_str(), "--headless", "--frames", "5"};
+    LogCapture log;
+    ASSERT_EQ(runApp(AppOptions::parse(6, argv), g), 0);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_TRUE(asked[0]->succeeded());
+    EXPECT_EQ(asked[0]->body(), R"({"a":"yes"})");
+    EXPECT_TRUE(asked[1]->succeeded());
+    EXPECT_EQ(asked[1]->body(), "");
+    EXPECT_TRUE(log.containsSubstring("https://config.example/doc.json: a test"));
+}
+
 }  // namespace
