@@ -223,6 +223,7 @@ int runApp(AppOptions o, const GameDescription& game) {
                 if (frames == 0) dt = 1.0f / 60;
             }
             world.step(dt);
+            app.poll();
             ++frames;
         }
         if (window && !o.screenshot.empty() && !o.frames) {

@@ -2,9 +2,8 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
-
 #include "engine/core/Log.h"
+#include "engine/platform/XdgDirs.h"
 
 namespace eng {
 
@@ -15,21 +14,16 @@ std::string Application::platform() const { return SDL_GetPlatform(); }
 
 bool Application::openURL(const std::string& url) {
     opened_.push_back(url);
-    bool allowed = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0 || url.rfind("market://", 0) == 0;
+    const bool allowed = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
     if (!allowed) {
-        Log::error("refusing to open address " + url);
+        Log::error("refusing to open address " + url + " (only http and https addresses are opened)");
         return false;
     }
     if (!launchUrls_) {
         Log::info("open address " + url);
         return true;
     }
-    // SDL hands the address to the desktop's opener as one argument, no shell.
-    if (SDL_OpenURL(url.c_str()) != 0) {
-        Log::error("could not open address " + url + ": " + SDL_GetError());
-        return false;
-    }
-    return true;
+    return opener_.open(url);
 }
 
 std::string Application::encodeQueryValue(std::string_view value) {
@@ -51,14 +45,7 @@ std::string Application::encodeQueryValue(std::string_view value) {
 }
 
 std::string Application::defaultDataPath(const std::string& appName) {
-    if (char* p = SDL_GetPrefPath("truckduel", appName.c_str())) {
-        std::string s(p);
-        SDL_free(p);
-        if (!s.empty() && s.back() == '/') s.pop_back();
-        return s;
-    }
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "/tmp") + "/.local/share/truckduel/" + appName;
+    return xdgBaseDir("XDG_DATA_HOME", ".local/share") + "/truckduel/" + appName;
 }
 
 }  // namespace eng

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/UrlOpener.h"
+
 namespace eng {
 
 class Application {
@@ -20,18 +22,24 @@ public:
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
-    // Opens an address in the browser or store. Only http(s) and market
-    // addresses are passed on; every address asked for is also remembered.
+    // Opens an address in the player's browser through the desktop's opener
+    // (UrlOpener). Only http and https addresses are passed on; every address
+    // asked for is also remembered.
     virtual bool openURL(const std::string& url);
     const std::vector<std::string>& openedURLs() const { return opened_; }
     // Headless runs and tests record addresses without launching anything.
     void setLaunchUrls(bool launch) { launchUrls_ = launch; }
+    // Collects openers that have ended (logging a failed one); the frame loop calls it.
+    void poll() { opener_.poll(); }
+    size_t openersRunning() const { return opener_.running(); }
 
     // Percent-encodes everything but the unreserved characters (A-Z a-z 0-9
     // - . _ ~), for one value of an address's query.
     static std::string encodeQueryValue(std::string_view value);
 
-    // The per-user data folder used when no --data-dir is given.
+    // The per-user data folder used when no --data-dir is given:
+    // $XDG_DATA_HOME/truckduel/<appName>, with ~/.local/share when
+    // XDG_DATA_HOME is unset, empty or relative.
     static std::string defaultDataPath(const std::string& appName);
 
 private:
@@ -40,6 +48,7 @@ private:
     bool quitRequested_ = false;
     bool launchUrls_ = false;
     std::vector<std::string> opened_;
+    UrlOpener opener_;
 };
 
 }  // namespace eng

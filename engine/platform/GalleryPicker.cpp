@@ -1,9 +1,10 @@
 #include "engine/platform/GalleryPicker.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "engine/platform/XdgDirs.h"
 
 namespace eng {
 
@@ -19,11 +20,6 @@ const char* pickerPermissionName(PickerPermission p) {
 }
 
 namespace {
-
-std::string env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
 
 // The value of XDG_PICTURES_DIR in a user-dirs file: a quoted path that is
 // absolute or starts with $HOME/. Empty when absent or malformed.
@@ -60,11 +56,8 @@ bool isImageName(const std::string& name) {
 }  // namespace
 
 std::string picturesFolder() {
-    const std::string homeVar = env("HOME");
-    const std::string home = homeVar.empty() ? std::string(1, '/') : homeVar;
-    std::string config = env("XDG_CONFIG_HOME");
-    if (config.empty() || config[0] != '/') config = home + "/.config";
-    std::string dir = picturesEntry(config + "/user-dirs.dirs", home);
+    const std::string home = homeFolder();
+    std::string dir = picturesEntry(xdgBaseDir("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs", home);
     std::error_code ec;
     if (!dir.empty() && fs::is_directory(dir, ec)) return dir;
     return home;

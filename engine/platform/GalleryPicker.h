@@ -37,8 +37,9 @@ public:
 };
 
 // The user's pictures folder: XDG_PICTURES_DIR from the XDG user-dirs file
-// ($XDG_CONFIG_HOME/user-dirs.dirs, default ~/.config/user-dirs.dirs) when
-// it names a folder that exists, otherwise the home folder.
+// ($XDG_CONFIG_HOME/user-dirs.dirs, ~/.config/user-dirs.dirs when that
+// variable is unset, empty or relative) when it names an absolute folder
+// that exists, otherwise the home folder.
 std::string picturesFolder();
 
 // Regular files directly in `folder` whose names end like an image the game
