@@ -187,32 +187,32 @@ bool ScriptDriver::loadText(std::string_view text, std::string sourceName) {
     return true;
 }
 
-bool ScriptDriver::registerCommand(std::string name, Command fn) {
-    if (name.empty() || ScriptParser::isBuiltin(name) || !fn) {
-        Log::error(std::string(kOwnPrefix) + "refused to register the command \"" + name + "\"");
+namespace {
+// Adds `fn` under `name`, or replaces the one of that name; false (logged)
+// when `refused`.
+template <class F>
+bool putNamed(std::vector<std::pair<std::string, F>>& list, std::string name, F fn, bool refused, const char* what) {
+    if (refused || name.empty() || !fn) {
+        Log::error(std::string(kOwnPrefix) + "refused to register the " + what + " \"" + name + "\"");
         return false;
     }
-    for (auto& [n, f] : commands_)
+    for (auto& [n, f] : list)
         if (n == name) {
             f = std::move(fn);
             return true;
         }
-    commands_.emplace_back(std::move(name), std::move(fn));
+    list.emplace_back(std::move(name), std::move(fn));
     return true;
+}
+}  // namespace
+
+bool ScriptDriver::registerCommand(std::string name, Command fn) {
+    const bool builtin = ScriptParser::isBuiltin(name);
+    return putNamed(commands_, std::move(name), std::move(fn), builtin, "command");
 }
 
 bool ScriptDriver::registerReading(std::string name, Reading fn) {
-    if (name.empty() || !fn) {
-        Log::error(std::string(kOwnPrefix) + "refused to register the reading \"" + name + "\"");
-        return false;
-    }
-    for (auto& [n, f] : readings_)
-        if (n == name) {
-            f = std::move(fn);
-            return true;
-        }
-    readings_.emplace_back(std::move(name), std::move(fn));
-    return true;
+    return putNamed(readings_, std::move(name), std::move(fn), false, "reading");
 }
 
 // ---------------------------------------------------------------- the frame

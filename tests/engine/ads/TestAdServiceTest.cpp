@@ -159,6 +159,24 @@ TEST(TestAdService, OutcomesFollowTheSettingsAndFillDrawsRepeatWithTheSeed) {
     EXPECT_NE(first.find('0'), std::string::npos);
 }
 
+// The fill draws come from the service's own generator: a seeded game
+// draws the same numbers whether ads load meanwhile or not.
+TEST(TestAdService, FillDrawsLeaveTheGamesRandomGeneratorAlone) {
+    auto gameDraws = [](bool loadAds) {
+        TestAdSettings s = quickSettings();
+        s.applyOverrides("a.fill=0.5,b.fill=0.5");
+        AdWorld w(s);
+        std::vector<LoadResult> r(16);
+        if (loadAds)
+            for (auto& one : r) w.ads.networkA().loadRewarded("u", AdRequest{}, record(one));
+        w.seconds(0.3);
+        std::vector<int> draws;
+        for (int i = 0; i < 8; ++i) draws.push_back(w.h.world.random().range(0, 1000000));
+        return draws;
+    };
+    EXPECT_EQ(gameDraws(true), gameDraws(false));
+}
+
 // Both ways a shown ad covers the game: held (it stands still) or running
 // on under the ad. Either way only the ad takes the pointer, the sound is
 // silent and the time scale stays the game's.
