@@ -196,7 +196,9 @@ TEST(RemoteConfig, BadAnswersOfARealServerChangeNothing) {
 
         eng::WebRequestSettings web;
         web.caBundle = cert.certPath;
-        web.timeoutSeconds = 1;
+        // Only the stall waits out its timeout; the others end when their answer
+        // does, so theirs is long enough for a slow (emulated) CPU to read 1 MiB.
+        web.timeoutSeconds = c.mode == tools::ConfigServerMode::Stall ? 1 : 20;
         MenuWithConfig m(std::make_unique<eng::CurlWebRequests>(web), url);
         eng::LogCapture log;
         m.visit();
