@@ -113,6 +113,7 @@ void Button::frameInput(const Input& input, bool textFocusElsewhere) {
     bool held = false;
     for (Key k : hotkeys) held = held || input.getKey(k);
     if (padAxis >= 0 && input.padAxis(padAxis) >= padThreshold) held = true;
+    if (padButton >= 0 && input.padButton(static_cast<PadButton>(padButton))) held = true;
     if (held && !keyHold_ && acceptsInput() && !textFocusElsewhere) {
         bool was = isPressed();
         keyHold_ = true;

@@ -32,6 +32,7 @@ public:
     std::vector<Key> hotkeys;            // keys that hold the button, default none
     int padAxis = -1;                    // game-pad axis index 0..5 that holds it, -1 = none, default -1
     float padThreshold = 0.5f;           // axis value at or above which the axis holds it, default 0.5
+    int padButton = -1;                  // game-pad button (PadButton index) that holds it, -1 = none, default -1
     Graphic* targetGraphic = nullptr;    // tinted while held / disabled; null = the own object's Graphic, default null
     Color pressedTint{0.78f, 0.78f, 0.78f, 1};  // multiplied on the graphic while held, default 78 % grey
     Color disabledTint{0.78f, 0.78f, 0.78f, 0.5f}; // multiplied while not interactable, default grey, half alpha

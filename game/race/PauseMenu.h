@@ -1,4 +1,4 @@
-// The race's pause menu, opened by the HUD's PAUSE button (Escape or pad B):
+// The race's pause menu, opened by the HUD's PAUSE button (Escape, pad B or Start):
 // the race stands still (time scale 0) while it shows, and it offers going
 // on, the settings screen (over the menu; closing it comes back here) and
 // quitting to the menu. Quitting abandons the race as a lost race leaves it:
