@@ -119,7 +119,7 @@ bool addSystems(World& world, AppOptions& o, const GameDescription& g, const std
     // The gallery: the in-game picker over the pictures folder in a window;
     // headless, only scripts answer picks.
     if (window)
-        world.addSystem(std::make_unique<DesktopGalleryPicker>(world));
+        world.addSystem(std::make_unique<DesktopGalleryPicker>(world, std::string(), g.platform.photo));
     else
         world.emplaceSystem<InjectedGalleryPicker>();
     if (!o.script.empty()) {

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
 #include "engine/net/MemoryWebRequests.h"
+#include "engine/render/ImageLoader.h"
 #include "engine/ui/InjectedGalleryPicker.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/NullRenderer.h"
@@ -36,6 +37,7 @@ void addStandardSystems(World& world, bool headless, const std::string& dataDir)
     world.emplaceSystem<UiSystem>();  // before the renderer: it fills the renderer's UI list
     if (headless) world.emplaceSystem<NullRenderer>();
     world.emplaceSystem<AnalyticsService>(dataDir);
+    world.emplaceSystem<ImageLoader>();  // pictures the player supplies, decoded off the frame thread
     // The in-app review service's local back-end; nobody can answer its card headless.
     world.emplaceSystem<LocalReviewService>(ReviewServiceSettings{}, headless);
 }

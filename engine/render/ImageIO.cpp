@@ -37,9 +37,23 @@
 
 #include <tinyexr.h>
 
+#include <csetjmp>
+#include <cstdlib>
+// libjpeg-turbo: scaled decoding of JPEG photos.
+#include <jpeglib.h>
+
 namespace eng {
 
 namespace {
+
+// Where this thread's error lines go: the log, or a worker's list that the
+// main loop writes to the log later (the log is the main loop's).
+thread_local std::vector<std::string>* tErrors = nullptr;
+
+void reportError(const std::string& text) {
+    if (tErrors) tErrors->push_back(text);
+    else Log::error(text);
+}
 
 constexpr int kMaxSide = 16384;
 
@@ -56,12 +70,12 @@ bool isExr(std::span<const uint8_t> b) {
 // Refuses sizes the textures cannot hold and pictures over the pixel cap.
 bool sizeAllowed(int64_t w, int64_t h, const ImageLimits& limits, const std::string& label) {
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-        Log::error("cannot read image " + label + ": size " + std::to_string(w) + "x" + std::to_string(h) +
+        reportError("cannot read image " + label + ": size " + std::to_string(w) + "x" + std::to_string(h) +
                    " out of range (1.." + std::to_string(kMaxSide) + " per side)");
         return false;
     }
     if (uint64_t(w) * uint64_t(h) > limits.maxPixels) {
-        Log::error("cannot read image " + label + ": it declares " + std::to_string(w) + "x" + std::to_string(h) +
+        reportError("cannot read image " + label + ": it declares " + std::to_string(w) + "x" + std::to_string(h) +
                    " pixels, more than the " + std::to_string(limits.maxPixels) + " allowed");
         return false;
     }
@@ -86,7 +100,7 @@ bool pngDataCanHold(std::span<const uint8_t> b, int64_t w, int64_t h, const std:
         at += 12 + size_t(std::min<uint64_t>(len, b.size()));
     }
     if (raw <= compressed * 1040 + 4096) return true;
-    Log::error("cannot read image " + label + ": its " + std::to_string(compressed) +
+    reportError("cannot read image " + label + ": its " + std::to_string(compressed) +
                " bytes of pixel data cannot hold the " + std::to_string(w) + "x" + std::to_string(h) +
                " pixels it declares");
     return false;
@@ -131,13 +145,13 @@ bool exrFromMemory(std::span<const uint8_t> bytes, HdrImage& out, const std::str
     EXRVersion version;
     if (ParseEXRVersionFromMemory(&version, bytes.data(), bytes.size()) != TINYEXR_SUCCESS || version.multipart ||
         version.non_image) {
-        Log::error("cannot read EXR image " + label + ": not a single-part EXR image");
+        reportError("cannot read EXR image " + label + ": not a single-part EXR image");
         return false;
     }
     int rc = ParseEXRHeaderFromMemory(&exr.header, &version, bytes.data(), bytes.size(), &exr.err);
     exr.headerParsed = rc == TINYEXR_SUCCESS;
     if (!exr.headerParsed) {
-        Log::error("cannot read EXR image " + label + ": " + exr.error("bad header"));
+        reportError("cannot read EXR image " + label + ": " + exr.error("bad header"));
         return false;
     }
     const EXRBox2i& win = exr.header.data_window;
@@ -154,7 +168,7 @@ bool exrFromMemory(std::span<const uint8_t> bytes, HdrImage& out, const std::str
     if (exr.header.num_channels == 1) {
         idx[0] = idx[1] = idx[2] = idx[3] = 0;  // grey: the one channel everywhere, as the format's readers do
     } else if (idx[0] < 0 || idx[1] < 0 || idx[2] < 0) {
-        Log::error("cannot read EXR image " + label + ": no R, G and B channels");
+        reportError("cannot read EXR image " + label + ": no R, G and B channels");
         return false;
     }
     // A failed decode releases the image itself, but only as many channels as
@@ -167,7 +181,7 @@ bool exrFromMemory(std::span<const uint8_t> bytes, HdrImage& out, const std::str
     if (rc != TINYEXR_SUCCESS) InitEXRImage(&exr.image);
     if (rc != TINYEXR_SUCCESS || exr.image.width <= 0 || exr.image.height <= 0 ||
         !sizeAllowed(exr.image.width, exr.image.height, limits, label)) {
-        if (rc != TINYEXR_SUCCESS) Log::error("cannot read EXR image " + label + ": " + exr.error("bad data"));
+        if (rc != TINYEXR_SUCCESS) reportError("cannot read EXR image " + label + ": " + exr.error("bad data"));
         return false;
     }
     const int w = exr.image.width, h = exr.image.height;
@@ -198,7 +212,7 @@ bool exrFromMemory(std::span<const uint8_t> bytes, HdrImage& out, const std::str
 
 bool checkTexture(const Texture& tex, const std::string& path) {
     if (tex.valid()) return true;
-    Log::error("cannot save image " + path + ": the texture has no valid pixels");
+    reportError("cannot save image " + path + ": the texture has no valid pixels");
     return false;
 }
 
@@ -223,9 +237,9 @@ bool guarded(const std::string& label, F&& f) {
     try {
         return f();
     } catch (const std::exception& e) {
-        Log::error("cannot read image " + label + ": " + e.what());
+        reportError("cannot read image " + label + ": " + e.what());
     } catch (...) {
-        Log::error("cannot read image " + label + ": unexpected failure");
+        reportError("cannot read image " + label + ": unexpected failure");
     }
     return false;
 }
@@ -237,9 +251,84 @@ struct Fd {
     }
 };
 
+bool isJpeg(std::span<const uint8_t> b) { return b.size() >= 3 && b[0] == 0xff && b[1] == 0xd8 && b[2] == 0xff; }
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void jpegFail(j_common_ptr info) {
+    auto* e = reinterpret_cast<JpegError*>(info->err);
+    e->mgr.format_message(info, e->message);
+    std::longjmp(e->jump, 1);
+}
+
+void jpegWarning(j_common_ptr, int) {}  // corrupt-data warnings: decode what is there
+
+// Decodes a JPEG at the smallest of 1/1, 1/2, 1/4 and 1/8 of its size whose
+// longer side still reaches `atLeast`, so a large photo wanted small never
+// exists at full size in memory. The pixel cap applies to what is decoded.
+// Plain C inside: nothing with a destructor lives across the jump.
+bool decodeJpegScaled(std::span<const uint8_t> bytes, int atLeast, Texture& out, const std::string& label,
+                      const ImageLimits& limits) {
+    jpeg_decompress_struct info;
+    JpegError err;
+    info.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegFail;
+    err.mgr.emit_message = jpegWarning;
+    err.message[0] = 0;
+    uint8_t* volatile pixels = nullptr;  // read after the jump
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&info);
+        std::free(pixels);
+        reportError("cannot read image " + label + ": " + err.message);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    if (info.image_width > unsigned(kMaxSide) || info.image_height > unsigned(kMaxSide)) {
+        jpeg_destroy_decompress(&info);
+        return sizeAllowed(info.image_width, info.image_height, limits, label);
+    }
+    const unsigned longer = std::max(info.image_width, info.image_height);
+    unsigned denom = 1;
+    while (denom < 8 && longer / (denom * 2) >= unsigned(std::max(atLeast, 1))) denom *= 2;
+    info.scale_num = 1;
+    info.scale_denom = denom;
+    info.out_color_space = JCS_EXT_RGBA;
+    jpeg_calc_output_dimensions(&info);
+    const unsigned w = info.output_width, h = info.output_height;
+    if (!sizeAllowed(w, h, limits, label)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    pixels = static_cast<uint8_t*>(std::malloc(size_t(w) * h * 4));
+    if (!pixels) {
+        jpeg_destroy_decompress(&info);
+        reportError("cannot read image " + label + ": out of memory for " + std::to_string(w) + "x" + std::to_string(h));
+        return false;
+    }
+    jpeg_start_decompress(&info);
+    while (info.output_scanline < h) {
+        JSAMPROW row = pixels + size_t(info.output_scanline) * w * 4;  // NOLINT: within the buffer
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    out.width = int(w);
+    out.height = int(h);
+    out.rgba.assign(pixels, pixels + size_t(w) * h * 4);
+    std::free(pixels);
+    ++out.revision;
+    return true;
+}
+
 bool decodeInto(std::span<const uint8_t> bytes, Texture& out, const std::string& label, const ImageLimits& limits) {
     if (bytes.empty()) {
-        Log::error("cannot read image " + label + ": no data");
+        reportError("cannot read image " + label + ": no data");
         return false;
     }
     if (isExr(bytes)) {
@@ -256,19 +345,19 @@ bool decodeInto(std::span<const uint8_t> bytes, Texture& out, const std::string&
         return true;
     }
     if (bytes.size() > size_t(INT32_MAX) || bytes.size() > limits.maxFileBytes) {
-        Log::error("cannot read image " + label + ": " + mib(bytes.size()) + ", more than the " +
+        reportError("cannot read image " + label + ": " + mib(bytes.size()) + ", more than the " +
                    mib(std::min<uint64_t>(limits.maxFileBytes, INT32_MAX)) + " allowed");
         return false;
     }
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) {
-        Log::error("cannot read image " + label + ": " + stbi_failure_reason());
+        reportError("cannot read image " + label + ": " + stbi_failure_reason());
         return false;
     }
     if (!sizeAllowed(w, h, limits, label) || !pngDataCanHold(bytes, w, h, label)) return false;
     stbi_uc* px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!px) {
-        Log::error("cannot read image " + label + ": " + stbi_failure_reason());
+        reportError("cannot read image " + label + ": " + stbi_failure_reason());
         return false;
     }
     std::unique_ptr<stbi_uc, void (*)(void*)> owned(px, stbi_image_free);
@@ -287,17 +376,17 @@ bool ImageIO::readImageFile(const std::string& path, std::vector<uint8_t>& out, 
     std::string why;
     Fd f{openRegularFile(path, O_RDONLY, why)};
     if (f.fd < 0) {
-        Log::error("cannot open image " + path + ": " + why);
+        reportError("cannot open image " + path + ": " + why);
         return false;
     }
     struct stat st {};
     if (::fstat(f.fd, &st) != 0) {
-        Log::error("cannot open image " + path + ": " + std::strerror(errno));
+        reportError("cannot open image " + path + ": " + std::strerror(errno));
         return false;
     }
     const uint64_t size = uint64_t(st.st_size);
     if (size > limits.maxFileBytes) {
-        Log::error("cannot open image " + path + ": " + mib(size) + ", more than the " + mib(limits.maxFileBytes) +
+        reportError("cannot open image " + path + ": " + mib(size) + ", more than the " + mib(limits.maxFileBytes) +
                    " allowed");
         return false;
     }
@@ -308,7 +397,7 @@ bool ImageIO::readImageFile(const std::string& path, std::vector<uint8_t>& out, 
             ssize_t n = ::read(f.fd, out.data() + got, out.size() - got);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
-                Log::error("cannot read image " + path + ": " + std::strerror(errno));
+                reportError("cannot read image " + path + ": " + std::strerror(errno));
                 out.clear();
                 return false;
             }
@@ -365,8 +454,12 @@ TexturePtr ImageIO::load(const std::string& path, const ImageLimits& limits) {
 bool ImageIO::loadBounded(const std::string& path, int maxSize, Texture& out, const ImageLimits& limits) {
     return guarded(path, [&] {
         Texture full;
-        if (!load(path, full, limits)) return false;
         maxSize = std::clamp(maxSize, 1, kMaxSide);
+        std::vector<uint8_t> bytes;
+        if (!readImageFile(path, bytes, limits)) return false;
+        const bool decoded = isJpeg(bytes) ? decodeJpegScaled(bytes, maxSize, full, path, limits)
+                                           : decodeInto(bytes, full, path, limits);
+        if (!decoded) return false;
         if (full.width <= maxSize && full.height <= maxSize) {
             full.name = out.name.empty() ? path : out.name;
             out.width = full.width;
@@ -389,7 +482,7 @@ bool ImageIO::loadExr(const std::string& path, HdrImage& out, const ImageLimits&
         std::vector<uint8_t> bytes;
         if (!readImageFile(path, bytes, limits)) return false;
         if (!isExr(bytes)) {
-            Log::error("cannot read EXR image " + path + ": not an EXR file");
+            reportError("cannot read EXR image " + path + ": not an EXR file");
             return false;
         }
         return exrFromMemory(bytes, out, path, limits);
@@ -412,7 +505,7 @@ bool ImageIO::encodePng(const Texture& tex, std::vector<uint8_t>& out) {
     out.clear();
     if (!checkTexture(tex, tex.name.empty() ? "(png)" : tex.name)) return false;
     if (!stbi_write_png_to_func(appendBytes, &out, tex.width, tex.height, 4, tex.rgba.data(), tex.width * 4)) {
-        Log::error("cannot encode PNG " + tex.name);
+        reportError("cannot encode PNG " + tex.name);
         return false;
     }
     return true;
@@ -423,15 +516,18 @@ bool ImageIO::saveJpeg(const std::string& path, const Texture& tex, int quality)
     std::vector<uint8_t> bytes;
     quality = std::clamp(quality, 1, 100);
     if (!stbi_write_jpg_to_func(appendBytes, &bytes, tex.width, tex.height, 4, tex.rgba.data(), quality)) {
-        Log::error("cannot encode JPEG " + path);
+        reportError("cannot encode JPEG " + path);
         return false;
     }
     return writeFileAtomically(path, bytes);
 }
 
+ImageIO::CollectErrors::CollectErrors(std::vector<std::string>& into) : previous_(tErrors) { tErrors = &into; }
+ImageIO::CollectErrors::~CollectErrors() { tErrors = previous_; }
+
 bool ImageIO::resize(const Texture& src, int w, int h, Texture& out) {
     if (!src.valid() || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-        Log::error("cannot resize image " + src.name + " to " + std::to_string(w) + "x" + std::to_string(h));
+        reportError("cannot resize image " + src.name + " to " + std::to_string(w) + "x" + std::to_string(h));
         return false;
     }
     std::vector<uint8_t> dst(size_t(w) * size_t(h) * 4);

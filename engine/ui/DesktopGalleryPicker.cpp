@@ -5,6 +5,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/render/ImageIO.h"
+#include "engine/render/ImageLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -53,8 +54,8 @@ Button& button(GameObject& parent, const std::string& name, Vec2 pos, Vec2 size,
 
 }  // namespace
 
-DesktopGalleryPicker::DesktopGalleryPicker(World& world, std::string folder)
-    : world_(world), folder_(std::move(folder)) {}
+DesktopGalleryPicker::DesktopGalleryPicker(World& world, std::string folder, ImageLimits limits)
+    : world_(world), folder_(std::move(folder)), limits_(limits) {}
 
 int DesktopGalleryPicker::pageCount() const {
     const int perPage = kColumns * kRows;
@@ -98,6 +99,7 @@ void DesktopGalleryPicker::showPage(int page) {
 }
 
 void DesktopGalleryPicker::buildPage() {
+    ++*pageGeneration_;
     if (grid_) world_.destroy(*grid_);
     grid_ = &box(*card_, "Thumbnails", {0, -15}, {kCardSize.x, 2 * kTileSize + kTileGap}).gameObject();
     const int perPage = kColumns * kRows;
@@ -110,14 +112,10 @@ void DesktopGalleryPicker::buildPage() {
         auto& pick = tile.gameObject().addComponent<Button>();
         pick.navigable = true;
         pick.addOnClick([this, path] { answer(path); });
-        auto thumb = std::make_shared<Texture>();
-        Image& pic = panel(tile.gameObject(), "Picture", {0, 12}, {kTileSize - 16, kTileSize - 40}, Color::white());
+        Image& pic = panel(tile.gameObject(), "Picture", {0, 12}, {kTileSize - 16, kTileSize - 40}, kTile);
         pic.raycastTarget = false;
         pic.preserveAspect = true;
-        if (ImageIO::loadBounded(path, kThumbPixels, *thumb))
-            pic.sprite = thumb;
-        else
-            pic.color = kGrey;
+        showThumbnail(pic, path);
         auto& name = label(tile.gameObject(), "Name", {0, -kTileSize * 0.5f + 16}, {kTileSize - 8, 24},
                            std::filesystem::path(path).filename().string(), 16);
         name.bold = false;
@@ -126,9 +124,34 @@ void DesktopGalleryPicker::buildPage() {
         pageLabel_->setText(std::to_string(page_ + 1) + " / " + std::to_string(pageCount()));
 }
 
+// Thumbnails are decoded small and off the frame thread: the tile shows its
+// plain colour until its picture is back. A page left before its pictures
+// came skips their decoding.
+void DesktopGalleryPicker::showThumbnail(Image& pic, const std::string& path) {
+    auto show = [this, &pic, gen = pageGeneration_->load()](TexturePtr thumb) {
+        if (gen != pageGeneration_->load()) return;  // the tile is gone with its page
+        if (thumb) {
+            pic.sprite = std::move(thumb);
+            pic.color = Color::white();
+        } else {
+            pic.color = kGrey;
+        }
+    };
+    auto* loader = world_.findSystem<ImageLoader>();
+    if (!loader) {
+        auto thumb = std::make_shared<Texture>();
+        show(ImageIO::loadBounded(path, kThumbPixels, *thumb, limits_) ? thumb : nullptr);
+        return;
+    }
+    ++thumbnailsAsked_;
+    loader->loadBounded(path, kThumbPixels, limits_, std::move(show),
+                        [generation = pageGeneration_, gen = pageGeneration_->load()] { return *generation == gen; });
+}
+
 // The screen goes at the next frame: the click that closes it may come from
 // one of its own buttons.
 void DesktopGalleryPicker::hidePicker() {
+    ++*pageGeneration_;
     if (root_) leaving_.push_back(root_);
     root_ = card_ = grid_ = nullptr;
     pageLabel_ = nullptr;
@@ -147,6 +170,7 @@ void DesktopGalleryPicker::frameBegin(World& world) {
 
 void DesktopGalleryPicker::sceneUnloaded(World& world) {
     // The scene load already took the screen's objects.
+    ++*pageGeneration_;
     root_ = card_ = grid_ = nullptr;
     leaving_.clear();
     pageLabel_ = nullptr;

@@ -7,15 +7,19 @@
 // answer with injectPick().
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/render/ImageIO.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/InjectedGalleryPicker.h"
 
 namespace eng {
 
 class GameObject;
+class Image;
 class Text;
 
 class DesktopGalleryPicker : public InjectedGalleryPicker {
@@ -25,8 +29,9 @@ public:
     static constexpr int kThumbPixels = 160;    // px, longest side of a thumbnail
     static constexpr size_t kMaxFiles = 400;    // images listed at most
 
-    // `folder` empty: the pictures folder, looked up at each pick.
-    explicit DesktopGalleryPicker(World& world, std::string folder = {});
+    // `folder` empty: the pictures folder, looked up at each pick. `limits`:
+    // what one thumbnail's file may cost to decode.
+    explicit DesktopGalleryPicker(World& world, std::string folder = {}, ImageLimits limits = {});
 
     void frameBegin(World& world) override;
     void sceneUnloaded(World& world) override;
@@ -38,6 +43,8 @@ public:
     int page() const { return page_; }
     int pageCount() const;
     void showPage(int page);
+    // Thumbnails handed to the image loader so far (tests).
+    int thumbnailsAsked() const { return thumbnailsAsked_; }
 
 protected:
     void showPicker(const std::string& title) override;
@@ -45,6 +52,7 @@ protected:
 
 private:
     void buildPage();
+    void showThumbnail(Image& pic, const std::string& path);
 
     World& world_;
     std::string folder_;
@@ -56,6 +64,11 @@ private:
     GameObject* grid_ = nullptr;
     Text* pageLabel_ = nullptr;
     std::vector<GameObject*> leaving_;  // closed screens, destroyed next frame
+    ImageLimits limits_;
+    // Counts the pages shown; a thumbnail decoded for an older page is dropped
+    // (shared with the worker, which skips decodes nobody waits for).
+    std::shared_ptr<std::atomic<unsigned>> pageGeneration_ = std::make_shared<std::atomic<unsigned>>(0);
+    int thumbnailsAsked_ = 0;
 };
 
 }  // namespace eng

@@ -16,6 +16,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/render/ImageEncode.h"
 #include "engine/render/ImageIO.h"
+#include "engine/render/ImageLoader.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -83,16 +84,27 @@ void GameControllerScript::PickImage(int maxSize) {
     eng::Log::info(std::string("Permission result: ") + eng::pickerPermissionName(permission));
 }
 
+// The picked photo is decoded off the frame thread (a phone's photo can hold
+// a frame for seconds); it is stored and shown when the decode is back.
 void GameControllerScript::onPickedImage(const std::string& path, int maxSize) {
     eng::Log::info("Image path: " + path);
     if (path.empty()) return;
-    eng::Texture photo;
-    photo.name = path;
-    if (!eng::ImageIO::loadBounded(path, maxSize, photo, photoLimits)) {
-        eng::Log::info("Couldn't load texture from " + path);
+    std::weak_ptr<int> alive = life_.token;
+    auto stored = [this, alive, path](eng::TexturePtr photo) {
+        if (alive.expired()) return;
+        if (!photo) {
+            eng::Log::info("Couldn't load texture from " + path);
+            return;
+        }
+        SaveTexture2DToFile(*photo, world().app().persistentDataPath() + "/profilepic", SaveTextureFileFormat::PNG,
+                            95);
+    };
+    if (auto* loader = world().findSystem<eng::ImageLoader>()) {
+        loader->loadBounded(path, maxSize, photoLimits, std::move(stored));
         return;
     }
-    SaveTexture2DToFile(photo, world().app().persistentDataPath() + "/profilepic", SaveTextureFileFormat::PNG, 95);
+    auto photo = std::make_shared<eng::Texture>();  // a world without a loader decodes here
+    stored(eng::ImageIO::loadBounded(path, maxSize, *photo, photoLimits) ? photo : nullptr);
 }
 
 bool GameControllerScript::SaveTexture2DToFile(const eng::Texture& image, std::string filePath,

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/render/ImageEncode.h"
 #include "engine/render/ImageIO.h"
 
 using namespace eng;
@@ -204,11 +205,11 @@ TEST_F(ImageFiles, OversizedFilesAndPixelBombsAreRefusedBeforeDecoding) {
         const char* says;
     };
     const Case cases[] = {
-        {"square.png", pngDeclaring(16384, 16384), "more than the 50000000 allowed"},
-        {"wide.png", pngDeclaring(10000, 5001), "more than the 50000000 allowed"},
+        {"square.png", pngDeclaring(16384, 16384), "more than the 16000000 allowed"},
+        {"wide.png", pngDeclaring(10000, 5001), "more than the 16000000 allowed"},
         {"onebit.png", pngDeclaring(30000, 30000, 1, 0), "out of range"},
         // Under both caps, but far more pixels than its few bytes could hold.
-        {"short.png", pngDeclaring(7000, 7000), "cannot hold the 7000x7000 pixels"},
+        {"short.png", pngDeclaring(3500, 3500), "cannot hold the 3500x3500 pixels"},
     };
     Texture t;
     EXPECT_FALSE(ImageIO::load(path("huge.png"), t));
@@ -276,3 +277,41 @@ TEST(Texture, PixelAccessIsBoundsCheckedAndSolidFills) {
 }
 
 }  // namespace
+
+// A photo wanted small is decoded small: a JPEG at 1/2, 1/4 or 1/8 of its
+// size, so the pixel cap counts what is decoded. The same photo at full size
+// is over the cap; a PNG has no scaled decoding and stays refused.
+TEST_F(ImageFiles, AJpegWantedSmallIsDecodedScaledUnderThePixelCap) {
+    LogCapture log;
+    Log::setQuiet(true);
+    auto big = Texture::solid(4000, 3000, Color(0.2f, 0.4f, 0.9f));
+    std::vector<uint8_t> jpg, png;
+    ASSERT_TRUE(encodeImage(*big, ImageFormat::Jpg, jpg, 90));
+    ASSERT_TRUE(encodeImage(*big, ImageFormat::Png, png));
+    writeBytes(path("photo.jpg"), jpg);
+    writeBytes(path("photo.png"), png);
+    ImageLimits limits;
+    limits.maxPixels = 1'000'000;  // 4000 x 3000 is 12 million
+    Texture t;
+    EXPECT_FALSE(ImageIO::load(path("photo.jpg"), t, limits));
+    EXPECT_FALSE(ImageIO::loadBounded(path("photo.png"), 160, t, limits));
+    struct Row {
+        int maxSize, width, height;
+    } rows[] = {{160, 160, 120}, {512, 512, 384}, {900, 900, 675}};
+    for (const Row& r : rows) {
+        Texture small;
+        ASSERT_TRUE(ImageIO::loadBounded(path("photo.jpg"), r.maxSize, small, limits)) << r.maxSize;
+        EXPECT_EQ(small.width, r.width);
+        EXPECT_EQ(small.height, r.height);
+        const Color c = small.pixel(small.width / 2, small.height / 2);
+        EXPECT_NEAR(c.b, 0.9f, 0.05f);
+        EXPECT_NEAR(c.r, 0.2f, 0.05f);
+    }
+    // A broken JPEG is refused with one line, as from the full decoder.
+    log.clear();
+    jpg.resize(jpg.size() / 3);
+    writeBytes(path("cut.jpg"), std::vector<uint8_t>(jpg.begin(), jpg.begin() + 200));
+    EXPECT_FALSE(ImageIO::loadBounded(path("cut.jpg"), 160, t, limits));
+    EXPECT_EQ(log.lines().size(), 1u);
+    Log::setQuiet(false);
+}

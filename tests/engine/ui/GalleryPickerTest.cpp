@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/render/ImageIO.h"
+#include "engine/render/ImageLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/DesktopGalleryPicker.h"
 #include "engine/ui/Image.h"
@@ -205,3 +206,30 @@ TEST(DesktopGalleryPicker, ADroppedFilePicksItEscapeAndCancelDoNot) {
 }
 
 }  // namespace
+
+// With the image loader in the world the thumbnails are decoded off the
+// frame thread: the page shows its tiles at once and the pictures when
+// they are back; pictures of a page left before they came never land on
+// the next page's tiles.
+TEST(DesktopGalleryPicker, ThumbnailsArriveFromTheLoaderAndStalePagesAreDropped) {
+    DesktopPickerWorld w(12);
+    auto& loader = w.world.emplaceSystem<eng::ImageLoader>();
+    w.open();
+    auto picture = [&](int i) {
+        return w.thumb(i)->transform().find("Picture")->gameObject().getComponent<eng::Image>();
+    };
+    EXPECT_EQ(w.picker->thumbnailsAsked(), 8);
+    EXPECT_FALSE(picture(1)->sprite) << "the frame that built the page did not decode";
+    ASSERT_TRUE(w.button("NextPage")->click());  // before the first page's pictures came
+    w.frame();
+    loader.waitIdle();
+    w.frame();
+    EXPECT_EQ(w.picker->page(), 1);
+    EXPECT_EQ(w.picker->thumbnailsAsked(), 13);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(picture(i)->sprite) << i;
+        // Sorted by name, the second page holds photo5.png .. photo9.png, 45 .. 49 pixels wide.
+        EXPECT_EQ(picture(i)->sprite->width, 45 + i) << i;
+    }
+    EXPECT_EQ(loader.pending(), 0u);
+}

@@ -14,6 +14,7 @@
 #include "engine/net/MemoryWebRequests.h"
 #include "engine/render/ImageEncode.h"
 #include "engine/render/ImageIO.h"
+#include "engine/render/ImageLoader.h"
 #include "engine/ui/InjectedGalleryPicker.h"
 #include "tests/game/race/RaceFixture.h"
 #include "tests/support/LocalHttpServer.h"
@@ -68,6 +69,13 @@ void storePhoto(RaceFixture& f, int w, int h, eng::Color c) {
     ASSERT_TRUE(f.gcs->SaveTexture2DToFile(*tex, f.h.dataDir + "/profilepic", Format::PNG));
 }
 
+// Runs frames until the picked photo's decode is back and handled.
+void settlePick(RaceFixture& f) {
+    f.step();
+    if (auto* loader = f.h.world.findSystem<eng::ImageLoader>()) loader->waitIdle();
+    f.step();
+}
+
 std::vector<eng::Image*> photos(GameControllerScript& g) {
     return {g.profilePhoto, g.NameBoxphoto, g.ingamephoto, g.Competitionphoto};
 }
@@ -89,6 +97,16 @@ TEST(GameControllerProfile, APickedPhotoIsStoredBoundedAndShownInAllFourImages) 
     f.h.gallery->injectPick(picked);
     f.step();
     EXPECT_TRUE(log.contains("Image path: " + picked));
+    // Decoded off the frame thread: the frame that handed over the pick
+    // neither waited for the photo nor stored it.
+    auto* loader = f.h.world.findSystem<eng::ImageLoader>();
+    ASSERT_TRUE(loader);
+    EXPECT_EQ(loader->pending(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(photoPath(f)));
+    EXPECT_FALSE(f.gcs->profilePhoto->overrideSprite);
+    loader->waitIdle();
+    f.step();
+    EXPECT_EQ(loader->pending(), 0u);
 
     eng::Texture stored;
     ASSERT_TRUE(eng::ImageIO::load(photoPath(f), stored));
@@ -129,7 +147,7 @@ TEST(GameControllerProfile, CancelledCorruptAndOversizedPicksChangeNothing) {
         eng::LogCapture log;
         f.gcs->PickImage(512);
         f.h.gallery->injectPick(c.path);
-        f.step();
+        settlePick(f);
         EXPECT_TRUE(log.contains(c.line ? c.line : "Couldn't load texture from " + c.path));
         EXPECT_EQ(readBytes(photoPath(f)), before);
         for (eng::Image* img : photos(*f.gcs)) EXPECT_EQ(img->overrideSprite.get(), shownBefore);
