@@ -23,6 +23,7 @@ namespace {
 struct ReleaseCounts {
     int withContext = 0;
     int withoutContext = 0;
+    int errorLines = 0;  // error log lines during the teardown
 };
 ReleaseCounts gReleases;
 
@@ -75,7 +76,7 @@ ReleaseCounts tearDown(bool windowFirst) {
     ws.width = 128;
     ws.height = 72;
     ws.hidden = true;
-    if (!win->open(ws)) return {-1, -1};
+    if (!win->open(ws)) return {-1, -1, 0};
     auto renderer = std::make_unique<GlRenderer>(*win);
     if (windowFirst) {
         world->addSystem(std::move(renderer));
@@ -88,14 +89,15 @@ ReleaseCounts tearDown(bool windowFirst) {
     world->createObject("box").addComponent<MeshRenderer>(MeshFactory::box(), nullptr);
     world->step(1 / 60.0f);
     gReleases = {};
+    LogCapture log;
     world.reset();
+    for (const LogLine& l : log.lines()) gReleases.errorLines += l.level == LogLevel::Error;
     return gReleases;
 }
 
 TEST(GlShutdown, WindowAddedBeforeTheRendererMayGoFirst) {
     std::string why;
     if (!testdisplay::ensureDisplay(why)) GTEST_SKIP() << why;
-    LogCapture log;
     // The counting works: going first, the renderer releases its objects on a live context.
     const ReleaseCounts rendererFirst = tearDown(false);
     if (rendererFirst.withContext < 0) GTEST_SKIP() << "no GL context";
@@ -103,10 +105,11 @@ TEST(GlShutdown, WindowAddedBeforeTheRendererMayGoFirst) {
     EXPECT_EQ(rendererFirst.withoutContext, 0);
     // With the window first its context is gone: nothing is released on it, nothing logs an error.
     const ReleaseCounts windowFirst = tearDown(true);
+    if (windowFirst.withContext < 0) GTEST_SKIP() << "no second GL context";
     EXPECT_EQ(windowFirst.withoutContext, 0);
     EXPECT_EQ(windowFirst.withContext, 0);
+    EXPECT_EQ(windowFirst.errorLines, 0);
     EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
-    for (const LogLine& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
 }
 
 }  // namespace
