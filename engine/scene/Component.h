@@ -10,9 +10,12 @@
 // step or contact hooks. Deactivating an object ends its sequences.
 #pragma once
 
+#include <concepts>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -52,7 +55,7 @@ class Component {
 public:
     Component() = default;
     // Copies carry field values only; runtime state starts fresh.
-    Component(const Component& o) : enabled_(o.enabled_) {}
+    Component(const Component& o) : enabled_(o.enabled_), kindBits_(o.kindBits_) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component();
 
@@ -63,6 +66,14 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool e);
     bool isActiveAndEnabled() const;
+
+    // The kinds this component is, as bits, so that per-frame loops and
+    // getComponent tell components apart without a cast. A class that owns
+    // a bit declares `static constexpr uint32_t kKindBit` and `using
+    // KindOwner = itself`, and sets the bit in its constructor; subclasses
+    // inherit it. Each domain gives out its own bits (engine/ui/UiKinds.h:
+    // bits 0..15); 0 for components that have none.
+    uint32_t kindBits() const { return kindBits_; }
 
     // Timed sequences owned by this component. The sequence runs at once up
     // to its first wait; it ends when the object is deactivated or destroyed.
@@ -93,6 +104,9 @@ public:
     virtual void onCollisionStay(const Collision&) {}
     virtual void onCollisionExit(const Collision&) {}
 
+protected:
+    void addKindBits(uint32_t bits) { kindBits_ |= bits; }
+
 private:
     friend class GameObject;
     friend class World;
@@ -103,7 +117,23 @@ private:
     bool started_ = false;
     bool registered_ = false;  // the World has woken it (pending list flushed)
     bool destroyed_ = false;
+    uint32_t kindBits_ = 0;
 };
+
+// A component class that owns a kind bit (see Component::kindBits): found
+// by its bit instead of a cast. A subclass that only inherits the bit is not.
+template <class T>
+concept KindTagged = requires {
+    { T::kKindBit } -> std::convertible_to<uint32_t>;
+    typename T::KindOwner;
+} && std::is_same_v<typename T::KindOwner, T>;
+
+// `c` as a T, or null: a bit test for kind-tagged classes, a cast otherwise.
+template <class T>
+T* componentAs(Component* c) {
+    if constexpr (KindTagged<T>) return (c->kindBits() & T::kKindBit) ? static_cast<T*>(c) : nullptr;
+    else return dynamic_cast<T*>(c);
+}
 
 // CRTP helper giving a component its copy for templates:
 //   class Spinner : public eng::ComponentT<Spinner> { ... };

@@ -56,13 +56,13 @@ public:
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroyed_) return p;
+            if (auto* p = componentAs<T>(c.get()); p && !c->destroyed_) return p;
         return nullptr;
     }
     template <class T>
     void getComponents(std::vector<T*>& out) const {
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroyed_) out.push_back(p);
+            if (auto* p = componentAs<T>(c.get()); p && !c->destroyed_) out.push_back(p);
     }
     // Searches this object and its descendants (depth first).
     template <class T>

@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/ui/UiKinds.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Selectable.h"
 
@@ -24,6 +25,9 @@ class Graphic;
 
 class Button : public ComponentT<Button, Selectable> {
 public:
+    static constexpr uint32_t kKindBit = ui_kind::kButton;
+    using KindOwner = Button;
+    Button() { addKindBits(kKindBit); }
     using Listener = std::function<void()>;
 
     std::vector<Listener> onClick;       // fired on click, default none

@@ -13,6 +13,7 @@
 // its pivot sits at the projected world point.
 #pragma once
 
+#include "engine/ui/UiKinds.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
@@ -23,6 +24,9 @@ class GameObject;
 
 class Canvas : public ComponentT<Canvas> {
 public:
+    static constexpr uint32_t kKindBit = ui_kind::kCanvas;
+    using KindOwner = Canvas;
+    Canvas() { addKindBits(kKindBit); }
     Vec2 referenceResolution{1280, 720};  // canvas units, the layout's design size, default 1280x720
     float matchWidthOrHeight = 0.5f;      // 0 = follow width .. 1 = follow height, default 0.5
     int sortOrder = 0;                    // canvases draw in ascending order (later on top), default 0

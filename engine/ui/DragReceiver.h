@@ -6,6 +6,7 @@
 // are window pixels from the press's first point (x right, y down).
 #pragma once
 
+#include "engine/ui/UiKinds.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
@@ -13,6 +14,9 @@ namespace eng {
 
 class DragReceiver : public Component {
 public:
+    static constexpr uint32_t kKindBit = ui_kind::kDragReceiver;
+    using KindOwner = DragReceiver;
+    DragReceiver() { addKindBits(kKindBit); }
     float dragThreshold = 18;  // window pixels a press travels before it becomes a drag, default 18
 
     virtual void dragBegin(int /*pointerId*/, Vec2 /*startPx*/) {}

@@ -3,6 +3,7 @@
 // active object to emit its quads in hierarchy order.
 #pragma once
 
+#include "engine/ui/UiKinds.h"
 #include "engine/core/Math.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/scene/Component.h"
@@ -13,6 +14,9 @@ class RectTransform;
 
 class Graphic : public Component {
 public:
+    static constexpr uint32_t kKindBit = ui_kind::kGraphic;
+    using KindOwner = Graphic;
+    Graphic() { addKindBits(kKindBit); }
     Color color = Color::white();  // multiplied with the picture, default opaque white
     bool raycastTarget = true;     // catches pointers (blocks widgets beneath), default true
 

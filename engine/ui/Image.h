@@ -2,6 +2,7 @@
 // the darkened truck picture that fills as videos are watched).
 #pragma once
 
+#include "engine/ui/UiKinds.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
 
@@ -13,6 +14,9 @@ enum class FillMethod : uint8_t { None, Horizontal, Vertical, Radial360 };
 // 1 = top; Radial360 0 = bottom, 1 = right, 2 = top, 3 = left.
 class Image : public ComponentT<Image, Graphic> {
 public:
+    static constexpr uint32_t kKindBit = ui_kind::kImage;
+    using KindOwner = Image;
+    Image() { addKindBits(kKindBit); }
     TexturePtr sprite;                       // the picture; null draws plain colour, default null
     TexturePtr overrideSprite;               // drawn instead of sprite when set, default null
     FillMethod fillMethod = FillMethod::None; // how fillAmount cuts the picture, default None (whole)

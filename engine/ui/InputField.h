@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ui/UiKinds.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/ui/Selectable.h"
 
@@ -21,6 +22,9 @@ class Graphic;
 
 class InputField : public ComponentT<InputField, Selectable> {
 public:
+    static constexpr uint32_t kKindBit = ui_kind::kInputField;
+    using KindOwner = InputField;
+    InputField() { addKindBits(kKindBit); }
     using TextListener = std::function<void(const std::string&)>;
 
     Text* textComponent = nullptr;   // label that shows the text, default null

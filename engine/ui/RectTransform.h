@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "engine/ui/UiKinds.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
@@ -46,6 +47,9 @@ struct UiRect {
 
 class RectTransform : public ComponentT<RectTransform> {
 public:
+    static constexpr uint32_t kKindBit = ui_kind::kRectTransform;
+    using KindOwner = RectTransform;
+    RectTransform() { addKindBits(kKindBit); }
     Vec2 anchorMin{0.5f, 0.5f};    // fraction of the parent rect, default (0.5, 0.5)
     Vec2 anchorMax{0.5f, 0.5f};    // fraction of the parent rect, default (0.5, 0.5)
     Vec2 pivot{0.5f, 0.5f};        // fraction of the own rect, default (0.5, 0.5)

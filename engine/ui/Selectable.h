@@ -11,6 +11,7 @@
 // back up).
 #pragma once
 
+#include "engine/ui/UiKinds.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
@@ -21,6 +22,9 @@ class RectTransform;
 
 class Selectable : public Component {
 public:
+    static constexpr uint32_t kKindBit = ui_kind::kSelectable;
+    using KindOwner = Selectable;
+    Selectable() { addKindBits(kKindBit); }
     bool interactable = true;  // takes input; false ignores presses and releases held ones, default true
     bool navigable = false;    // reachable by keyboard / game-controller focus, default false
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/ui/UiKinds.h"
 #include "engine/ui/Selectable.h"
 
 namespace eng {
@@ -18,6 +19,9 @@ enum class SliderDirection : uint8_t { LeftToRight, RightToLeft, BottomToTop, To
 
 class Slider : public ComponentT<Slider, Selectable> {
 public:
+    static constexpr uint32_t kKindBit = ui_kind::kSlider;
+    using KindOwner = Slider;
+    Slider() { addKindBits(kKindBit); }
     float minValue = 0;                       // value at the start edge, default 0
     float maxValue = 1;                       // value at the end edge, default 1
     bool wholeNumbers = false;                // rounds shown and dragged values, default false

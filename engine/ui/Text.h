@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ui/UiKinds.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
@@ -25,7 +26,12 @@ enum class TextAnchor : uint8_t {
 
 class Text : public ComponentT<Text, Graphic> {
 public:
-    Text() { raycastTarget = false; }
+    static constexpr uint32_t kKindBit = ui_kind::kText;
+    using KindOwner = Text;
+    Text() {
+        raycastTarget = false;
+        addKindBits(kKindBit);
+    }
     explicit Text(std::string_view text) : Text() { setText(text); }
 
     float fontSize = 24;                          // canvas units, height of a line's em box, default 24

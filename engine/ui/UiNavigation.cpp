@@ -128,7 +128,7 @@ void UiSystem::resolveFocusRequest() {
 void UiSystem::navCancel() {
     for (size_t i = hits_.size(); i-- > 0;) {
         if (modal_ && hits_[i].canvas < modalIndex_) return;  // covered by a modal canvas
-        auto* b = dynamic_cast<Button*>(hits_[i].owner);
+        auto* b = componentAs<Button>(hits_[i].owner);
         if (!b || !b->cancelButton || !b->acceptsInput()) continue;
         if (hitTest(hits_[i].rect->screenCenter()) != b) continue;  // under a popup's backdrop
         b->submitDown();
@@ -192,7 +192,7 @@ void UiSystem::navigate(const Input& input) {
     bool submitPress = input.getKeyDown(Key::Return) || input.getKeyDown(Key::Space) || padDown[4];
     if (submitPress && navFocus_ && !submitting_) {
         ringShown_ = true;
-        if (auto* field = dynamic_cast<InputField*>(navFocus_)) {
+        if (auto* field = componentAs<InputField>(navFocus_)) {
             setFocus(field);
         } else {
             submitting_ = navFocus_;

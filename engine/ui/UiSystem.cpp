@@ -80,7 +80,8 @@ Selectable* UiSystem::pressedBy(int pointerId) const {
 
 void UiSystem::refreshViewport(World& world) {
     unscaledTime_ = world.time().unscaledTime;
-    renderer_ = world.findSystem<Renderer>();
+    // Systems are never taken out of a World: once found, the renderer stays.
+    if (!renderer_) renderer_ = world.findSystem<Renderer>();
     drawList_ = renderer_ ? &renderer_->uiDrawList() : nullptr;
     Vec2 v = renderer_ ? renderer_->viewportSize() : kHeadlessViewport;
     if (!(v.x >= 1 && v.y >= 1)) {
@@ -130,10 +131,10 @@ void UiSystem::collectComponents(GameObject& obj, const RectTransform& rt, UiDra
     for (const auto& comp : obj.components()) {
         Component* c = comp.get();
         if (!c->enabled()) continue;
-        if (auto* g = dynamic_cast<Graphic*>(c)) {
+        if (auto* g = componentAs<Graphic>(c)) {
             if (list) g->emit(*list, rt, pixelsPerUnit_);
             if (g->raycastTarget) hits_.push_back({g, &rt, visiting_});
-        } else if (auto* s = dynamic_cast<Selectable*>(c)) {
+        } else if (auto* s = componentAs<Selectable>(c)) {
             hits_.push_back({s, &rt, visiting_});
         }
     }
@@ -199,8 +200,8 @@ void UiSystem::adoptExisting(World& world) {
         if (o->isTemplate() || o->isDestroyed()) continue;
         for (const auto& comp : o->components()) {
             if (!comp->isActiveAndEnabled()) continue;
-            if (auto* c = dynamic_cast<Canvas*>(comp.get())) addCanvas(*c);
-            if (auto* s = dynamic_cast<Selectable*>(comp.get())) addSelectable(*s);
+            if (auto* c = componentAs<Canvas>(comp.get())) addCanvas(*c);
+            if (auto* s = componentAs<Selectable>(comp.get())) addSelectable(*s);
         }
     }
 }
@@ -248,7 +249,7 @@ Selectable* UiSystem::handlerFor(Component& hit, bool& disabledWidget) const {
     disabledWidget = false;
     for (GameObject* o = &hit.gameObject(); o; o = o->parentObject()) {
         for (const auto& comp : o->components()) {
-            auto* s = dynamic_cast<Selectable*>(comp.get());
+            auto* s = componentAs<Selectable>(comp.get());
             if (!s || !s->isActiveAndEnabled()) continue;
             if (s->interactable) return s;
             disabledWidget = true;

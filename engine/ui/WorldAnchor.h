@@ -14,6 +14,7 @@
 // target that is the followed world position itself).
 #pragma once
 
+#include "engine/ui/UiKinds.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
@@ -23,6 +24,9 @@ class Transform;
 
 class WorldAnchor : public ComponentT<WorldAnchor> {
 public:
+    static constexpr uint32_t kKindBit = ui_kind::kWorldAnchor;
+    using KindOwner = WorldAnchor;
+    WorldAnchor() { addKindBits(kKindBit); }
     Transform* target = nullptr;  // followed object; null = this object's own world position, default null
     Vec3 worldOffset{};           // metres added to the followed position, default (0, 0, 0)
     Vec2 screenOffset{};          // canvas units (y up) added after projection, default (0, 0)
