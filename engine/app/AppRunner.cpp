@@ -111,7 +111,7 @@ bool addSystems(World& world, AppOptions& o, const GameDescription& g, const std
     // After the UI system (its overlay goes over the widgets), before the renderer.
     if (o.stats || window) world.emplaceSystem<FrameStats>(gProcessStart);
     if (window) {
-        auto& gl = world.addSystem(std::make_unique<GlRenderer>(*window));
+        auto& gl = world.addSystem(std::make_unique<GlRenderer>(*window, dataDir + "/shaders"));
         if (!gl.ok()) Log::error("the renderer could not start; the window stays empty");
     }
     world.addSystem(std::make_unique<AudioSystem>(AudioSystem::openDevice(o.headless)));

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/GlApi.h"
+#include "engine/render/GlProgramCache.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/ImageIO.h"
 #include "engine/render/Light.h"
@@ -26,7 +27,7 @@ Color scaled(const Color& c, float s) { return {c.r * s, c.g * s, c.b * s, c.a};
 
 }  // namespace
 
-GlBackend::GlBackend(bool gles, int msaaSamples) : gles_(gles) {
+GlBackend::GlBackend(bool gles, int msaaSamples, const std::string& programCacheFolder) : gles_(gles) {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     msaa_ = std::clamp(msaaSamples, 0, std::max(0, int(maxSamples)));
@@ -37,7 +38,7 @@ GlBackend::GlBackend(bool gles, int msaaSamples) : gles_(gles) {
         software_ = n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
                     n.find("SwiftShader") != std::string::npos || n.find("Software") != std::string::npos;
     }
-    ok_ = buildPrograms(gles);
+    ok_ = buildPrograms(gles, programCacheFolder);
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
@@ -87,13 +88,15 @@ const Material& GlBackend::fallbackMaterial() {
     return m;
 }
 
-bool GlBackend::buildPrograms(bool gles) {
+bool GlBackend::buildPrograms(bool gles, const std::string& cacheFolder) {
     const char* h = gles ? glsl::kEsHeader : glsl::kDesktopHeader;
-    bool ok = meshProgram_.build("mesh", h, glsl::kMeshVertex, glsl::kMeshFragment) &&
-              shadowProgram_.build("shadow", h, glsl::kShadowVertex, glsl::kShadowFragment) &&
-              skyProgram_.build("sky", h, glsl::kSkyVertex, glsl::kSkyFragment) &&
-              particleProgram_.build("particle", h, glsl::kParticleVertex, glsl::kParticleFragment) &&
-              uiProgram_.build("ui", h, glsl::kUiVertex, glsl::kUiFragment);
+    GlProgramCache cache(cacheFolder);
+    GlProgramCache* c = &cache;
+    bool ok = meshProgram_.build("mesh", h, glsl::kMeshVertex, glsl::kMeshFragment, c) &&
+              shadowProgram_.build("shadow", h, glsl::kShadowVertex, glsl::kShadowFragment, c) &&
+              skyProgram_.build("sky", h, glsl::kSkyVertex, glsl::kSkyFragment, c) &&
+              particleProgram_.build("particle", h, glsl::kParticleVertex, glsl::kParticleFragment, c) &&
+              uiProgram_.build("ui", h, glsl::kUiVertex, glsl::kUiFragment, c);
     if (!ok) return false;
     const GlProgram& p = meshProgram_;
     mu_ = {p.loc("uModel"),        p.loc("uViewProj"),    p.loc("uNormalMat"),  p.loc("uLightViewProj"),
@@ -106,6 +109,13 @@ bool GlBackend::buildPrograms(bool gles) {
 }
 
 // ---- targets ----
+
+void GlBackend::setKeepFrames(bool keep) {
+    if (keep == keepFrames_) return;
+    keepFrames_ = keep;
+    frameValid_ = false;
+    if (!keep) releaseFinal();
+}
 
 void GlBackend::setMsaa(int samples) {
     int m = std::clamp(samples, 0, maxSamples_);
@@ -241,8 +251,6 @@ void GlBackend::render(const Renderer& r, int winW, int winH, int shadowMapSize,
     int w = scaled ? std::max(1, int(std::lround(float(winW) * renderScale))) : winW;
     int h = scaled ? std::max(1, int(std::lround(float(winH) * renderScale))) : winH;
     ensureTargets(w, h);
-    if (scaled) ensureFinal(winW, winH);
-    else if (finalFbo_) releaseFinal();
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     glViewport(0, 0, w, h);
     glDepthMask(GL_TRUE);
@@ -293,34 +301,41 @@ void GlBackend::render(const Renderer& r, int winW, int winH, int shadowMapSize,
         drawParticles(r, *cam, viewProj, st);
         glFrontFace(GL_CCW);
     }
-    if (!scaled) drawUi(r, w, h, st);
-
     if (resolveFbo_ != sceneFbo_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    GLuint shown = resolveFbo_;
-    if (scaled) {  // stretch the view to the window, then the UI at full size
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo_);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, winW, winH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
-        glViewport(0, 0, winW, winH);
-        drawUi(r, winW, winH, st);
-        shown = finalFbo_;
+    // The view goes to where the frame is finished in one copy (stretched
+    // when drawn smaller), then the UI at the full size over it.
+    GLuint shown = 0;
+    if (keepFrames_) {
+        if (scaled) ensureFinal(winW, winH);
+        shown = scaled ? finalFbo_ : resolveFbo_;
+    } else if (finalFbo_) {
+        releaseFinal();
     }
+    if (shown != resolveFbo_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shown);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, winW, winH, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shown);
+    glViewport(0, 0, winW, winH);
+    drawUi(r, winW, winH, st);
     shownFbo_ = shown;
     shownWidth_ = winW;
     shownHeight_ = winH;
-    frameValid_ = true;
+    frameValid_ = keepFrames_;
     if (!screenshotPath.empty()) {
         readBack(capture_);
         if (ImageIO::savePng(screenshotPath, capture_)) Log::info("screenshot saved: " + screenshotPath);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, shown);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, winW, winH, 0, 0, winW, winH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (shown != 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, shown);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, winW, winH, 0, 0, winW, winH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (frame_ % kEvictAge == 0) resources_.evict(frame_, kEvictAge);
 
@@ -595,6 +610,7 @@ void GlBackend::readBack(Texture& out) {
     out.height = h;
     out.rgba.resize(size_t(w) * size_t(h) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, shownFbo_);
+    if (shownFbo_ == 0) glReadBuffer(GL_BACK);  // the window's frame, before it is swapped
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
     // GL rows run bottom-up; textures and image files top-down.

@@ -23,22 +23,28 @@ class ParticleSystem;
 
 class GlBackend {
 public:
-    GlBackend(bool gles, int msaaSamples);
+    // `programCacheFolder`: where linked shader programs are kept between
+    // starts (empty: compiled every start).
+    GlBackend(bool gles, int msaaSamples, const std::string& programCacheFolder = {});
     ~GlBackend();
     GlBackend(const GlBackend&) = delete;
     GlBackend& operator=(const GlBackend&) = delete;
 
     bool ok() const { return ok_; }
-    // Draws the frame into the off-screen target, writes `screenshotPath`
-    // (when not empty) and copies the frame to the window's frame buffer.
-    // The 3D view is drawn at renderScale of the window size and stretched;
-    // the UI at the full size.
+    // Draws the 3D view into the off-screen target at renderScale of the
+    // window size, copies it (stretched) to the window's frame buffer, draws
+    // the UI there at the full size and writes `screenshotPath` (when not
+    // empty). With keepFrames the view and the UI are finished in a target
+    // of the renderer's own and then copied to the window, so capture()
+    // can read the frame after it was shown (one more full-window copy).
     void render(const Renderer& r, int width, int height, int shadowMapSize, float renderScale, RenderStats& stats,
                 const std::string& screenshotPath);
+    void setKeepFrames(bool keep);
     // Changes the multisampling of the 3D view (targets are remade on the next frame).
     void setMsaa(int samples);
     bool softwareRasterizer() const { return software_; }
-    // The last frame's pixels (row 0 at the top, alpha 255).
+    // The last frame's pixels (row 0 at the top, alpha 255); false unless
+    // frames are kept.
     bool capture(Texture& out);
     // An off-screen picture (GlSnapshot.cpp); the next frame rebinds its own targets.
     bool snapshot(const Renderer& r, const SnapshotRequest& req, int shadowMapSize, Texture& out);
@@ -71,7 +77,7 @@ private:
         Vec2 uv;
     };
 
-    bool buildPrograms(bool gles);
+    bool buildPrograms(bool gles, const std::string& cacheFolder);
     void ensureTargets(int w, int h);
     void releaseTargets();
     void ensureFinal(int w, int h);
@@ -99,14 +105,15 @@ private:
     int width_ = 0, height_ = 0;
     uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;  // multisampled when msaa_ > 0
     uint32_t resolveFbo_ = 0, resolveColor_ = 0;               // == scene ones without msaa
-    uint32_t finalFbo_ = 0, finalColor_ = 0;                   // full size, while the view is drawn smaller
+    uint32_t finalFbo_ = 0, finalColor_ = 0;                   // full size, kept frames of a smaller view
     int finalWidth_ = 0, finalHeight_ = 0;
-    uint32_t shownFbo_ = 0;                                    // what the last frame showed (read-backs)
+    uint32_t shownFbo_ = 0;                                    // where the last frame was finished (0: the window)
     int shownWidth_ = 0, shownHeight_ = 0;
     int maxSamples_ = 0;
     uint32_t shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
     bool frameValid_ = false;
+    bool keepFrames_ = false;
 
     GlProgram meshProgram_, shadowProgram_, skyProgram_, particleProgram_, uiProgram_;
     MeshUniforms mu_{};

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/GlApi.h"
+#include "engine/render/GlProgramCache.h"
 
 namespace eng {
 
@@ -31,7 +32,17 @@ GlProgram::~GlProgram() {
     if (id_ && glContextAlive()) glDeleteProgram(id_);
 }
 
-bool GlProgram::build(const std::string& name, const char* header, const char* vertex, const char* fragment) {
+bool GlProgram::build(const std::string& name, const char* header, const char* vertex, const char* fragment,
+                      GlProgramCache* cache) {
+    std::string sources;
+    if (cache && cache->enabled()) {
+        sources = std::string(header) + "\n// vertex\n" + vertex + "\n// fragment\n" + fragment;
+        if (GLuint kept = cache->load(name, sources)) {
+            if (id_) glDeleteProgram(id_);
+            id_ = kept;
+            return true;
+        }
+    }
     GLuint vs = compile(name, GL_VERTEX_SHADER, header, vertex);
     GLuint fs = vs ? compile(name, GL_FRAGMENT_SHADER, header, fragment) : 0;
     if (!vs || !fs) {
@@ -41,6 +52,7 @@ bool GlProgram::build(const std::string& name, const char* header, const char* v
     GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);
+    if (!sources.empty()) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -55,6 +67,7 @@ bool GlProgram::build(const std::string& name, const char* header, const char* v
     }
     if (id_) glDeleteProgram(id_);
     id_ = p;
+    if (!sources.empty()) cache->store(name, sources, p);
     return true;
 }
 

@@ -9,6 +9,8 @@
 
 namespace eng {
 
+class GlProgramCache;
+
 class GlProgram {
 public:
     GlProgram() = default;
@@ -17,8 +19,11 @@ public:
     GlProgram& operator=(const GlProgram&) = delete;
 
     // Compiles both stages after `header`; false (and a log line with the
-    // compiler's message) on failure.
-    bool build(const std::string& name, const char* header, const char* vertex, const char* fragment);
+    // compiler's message) on failure. With a cache, a kept binary of the
+    // same sources on the same driver is loaded instead, and a freshly
+    // linked program is kept for the next start.
+    bool build(const std::string& name, const char* header, const char* vertex, const char* fragment,
+               GlProgramCache* cache = nullptr);
     bool ok() const { return id_ != 0; }
     void use() const;
     uint32_t id() const { return id_; }

@@ -6,12 +6,12 @@
 
 namespace eng {
 
-GlRenderer::GlRenderer(SdlWindow& window) : window_(window) {
+GlRenderer::GlRenderer(SdlWindow& window, const std::string& programCacheFolder) : window_(window) {
     if (!window.isOpen()) {
         Log::error("the GL renderer needs an open window; frames will not be drawn");
         return;
     }
-    gl_ = std::make_unique<GlBackend>(window.isGles(), window.settings().msaaSamples);
+    gl_ = std::make_unique<GlBackend>(window.isGles(), window.settings().msaaSamples, programCacheFolder);
     quality_.msaaSamples = window.settings().msaaSamples;
 }
 
@@ -31,6 +31,10 @@ bool GlRenderer::ok() const { return gl_ && gl_->ok(); }
 Vec2 GlRenderer::viewportSize() const { return window_.drawableSize(); }
 
 bool GlRenderer::captureLastFrame(Texture& out) { return gl_ && gl_->capture(out); }
+
+void GlRenderer::setKeepFrames(bool keep) {
+    if (gl_) gl_->setKeepFrames(keep);
+}
 
 bool GlRenderer::snapshot(const SnapshotRequest& request, Texture& out) {
     return ok() && gl_->snapshot(*this, request, shadowMapSize, out);

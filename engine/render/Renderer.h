@@ -93,7 +93,8 @@ public:
     void requestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
     bool screenshotPending() const { return !screenshotPath_.empty(); }
     // Copies the last drawn frame into `out` (RGBA, row 0 at the top); false
-    // when nothing was drawn or the back-end cannot read back.
+    // when nothing was drawn or the back-end cannot read back (the GL
+    // renderer keeps frames only when asked: GlRenderer::setKeepFrames).
     virtual bool captureLastFrame(Texture& out) { (void)out; return false; }
     // Draws `request` into `out` (RGBA, row 0 at the top) at once; false when
     // the back-end cannot draw (the NullRenderer), `out` then stays as it was.

@@ -8,7 +8,11 @@
 #include <SDL2/SDL.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "VirtualDisplay.h"
 #include "engine/core/Log.h"
@@ -52,6 +56,7 @@ protected:
         world = std::make_unique<World>();
         world->emplaceSystem<Input>();
         renderer = &world->addSystem(std::make_unique<GlRenderer>(window));
+        renderer->setKeepFrames(true);  // frame() reads every frame back
         ASSERT_TRUE(renderer->ok());
     }
     void TearDown() override {
@@ -122,6 +127,134 @@ TEST_F(GlScene, RedLitBoxOverBlueClearAndScreenshotOfTheNextFrame) {
     ASSERT_EQ(shot.height, 180);
     EXPECT_EQ(shot.pixel(160, 90), t.pixel(160, 90));
     EXPECT_EQ(shot.pixel(5, 5), t.pixel(5, 5));
+}
+
+// Frames finished in the window (what players see; only screenshots read
+// them) show exactly what kept frames show, at every render scale and
+// multisampling, the UI included.
+TEST_F(GlScene, FramesFinishedInTheWindowMatchKeptFrames) {
+    auto& cam = addCamera({0, 0, -5}, Color(0, 0, 0));
+    cam.clearMode = ClearMode::SkyGradient;
+    cam.skyTop = Color(0, 0, 1);
+    cam.skyBottom = Color(1, 1, 0);
+    addBox({0, 0, 0}, Color(1, 0, 0));
+    addSun({30, 0, 0}).shadows = false;
+    const std::string path = (std::filesystem::temp_directory_path() / "truckduel_window_frame.png").string();
+    struct Case { float scale; int msaa; };
+    for (Case c : {Case{1, 0}, Case{0.5f, 0}, Case{0.75f, 2}, Case{1, 4}}) {
+        RenderQuality q;
+        q.renderScale = c.scale;
+        q.msaaSamples = c.msaa;
+        q.shadowMapSize = 0;
+        renderer->setQuality(q);
+        auto shoot = [&](bool keep) {
+            renderer->setKeepFrames(keep);
+            UiQuad ui;
+            ui.p[0] = {10, 10};
+            ui.p[1] = {90, 10};
+            ui.p[2] = {90, 50};
+            ui.p[3] = {10, 50};
+            ui.color = Color(1, 1, 1, 0.5f);
+            renderer->uiDrawList().quads.assign(1, ui);
+            std::filesystem::remove(path);
+            renderer->requestScreenshot(path);
+            world->step(1 / 60.0f);
+            EXPECT_EQ(renderer->captureLastFrame(*std::make_unique<Texture>()), keep);
+            Texture shot;
+            EXPECT_TRUE(ImageIO::load(path, shot));
+            return shot;
+        };
+        Texture kept = shoot(true), shown = shoot(false);
+        ASSERT_EQ(shown.width, 320) << "scale " << c.scale;
+        ASSERT_EQ(shown.height, 180);
+        EXPECT_TRUE(shown.rgba == kept.rgba) << "scale " << c.scale << ", msaa " << c.msaa;
+        Color sky = shown.pixel(250, 30);  // the UI: half white over the sky of its row
+        expectColor(shown, 50, 30, {0.5f + sky.r * 0.5f, 0.5f + sky.g * 0.5f, 0.5f + sky.b * 0.5f}, 0.03f);
+        EXPECT_GT(shown.pixel(160, 90).r, 0.6f);               // the box
+    }
+}
+
+namespace {
+
+std::vector<uint8_t> readAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeAll(const std::filesystem::path& p, const std::vector<uint8_t>& b) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(b.data()), long(b.size()));
+}
+
+}  // namespace
+
+// Linked shader programs are kept in the data folder and loaded by the next
+// start; a damaged or foreign file, or one the driver refuses, is compiled
+// again and replaced, and the picture is right every time.
+TEST_F(GlScene, ShaderProgramsAreKeptBetweenStartsAndBadFilesAreRebuilt) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "truckduel_program_cache_test";
+    fs::remove_all(dir);
+    auto startDrawsTheBox = [&] {  // a new renderer over the folder, as a new start makes
+        World w;
+        w.emplaceSystem<Input>();
+        auto& r = w.addSystem(std::make_unique<GlRenderer>(window, dir.string()));
+        r.setKeepFrames(true);
+        auto& cam = w.createObject("Main Camera", {0, 0, -5});
+        cam.setTag("MainCamera");
+        cam.addComponent<Camera>().clearColor = Color(0, 0, 1);
+        w.createObject("Box").addComponent<MeshRenderer>(MeshFactory::box(), Material::make(Color(1, 0, 0)));
+        w.step(1 / 60.0f);
+        Texture t;
+        return r.ok() && r.captureLastFrame(t) && t.pixel(160, 90).r > 0.2f && t.pixel(160, 90).b < 0.05f &&
+               t.pixel(5, 5).b > 0.9f;
+    };
+    ASSERT_TRUE(startDrawsTheBox());
+    const fs::path mesh = dir / "mesh.glprogram";
+    if (!fs::exists(mesh)) GTEST_SKIP() << "the driver keeps no program binaries";
+    const std::vector<uint8_t> good = readAll(mesh);
+    {
+        LogCapture log;
+        EXPECT_TRUE(startDrawsTheBox());
+        EXPECT_FALSE(log.containsSubstring("shader cache")) << "the kept programs load";
+    }
+    // Layout: magic[8] | u32 key length | key | u32 format | u32 length | binary | u64 FNV-1a of the binary.
+    uint32_t keyLength = 0;
+    std::memcpy(&keyLength, good.data() + 8, 4);
+    const size_t binaryAt = 12 + keyLength + 8;
+    auto resum = [&](std::vector<uint8_t>& b) {
+        uint64_t h = 1469598103934665603ull;
+        for (size_t i = binaryAt; i < b.size() - 8; ++i) h = (h ^ b[i]) * 1099511628211ull;
+        std::memcpy(b.data() + b.size() - 8, &h, 8);
+    };
+    struct Damage {
+        const char* logged;
+        std::function<void(std::vector<uint8_t>&)> apply;
+    };
+    const Damage damages[] = {
+        {"has an impossible size", [](std::vector<uint8_t>& b) { b.clear(); }},
+        {"is no program file", [](std::vector<uint8_t>& b) { std::fill(b.begin(), b.end(), uint8_t('x')); }},
+        {"is for another driver or other sources", [](std::vector<uint8_t>& b) { b[14] ^= 1; }},
+        {"is cut short or too long", [](std::vector<uint8_t>& b) { b.resize(b.size() - 9); }},
+        {"fails its checksum", [&](std::vector<uint8_t>& b) { b[binaryAt + 40] ^= 0x5a; }},
+        {"was refused by the driver", [&](std::vector<uint8_t>& b) {
+             for (size_t i = binaryAt; i < b.size() - 8; i += 7) b[i] ^= 0xa5;
+             resum(b);
+         }},
+    };
+    for (const Damage& d : damages) {
+        std::vector<uint8_t> bad = good;
+        d.apply(bad);
+        writeAll(mesh, bad);
+        {
+            LogCapture log;
+            EXPECT_TRUE(startDrawsTheBox()) << d.logged;
+            EXPECT_TRUE(log.containsSubstring(d.logged)) << d.logged;
+        }
+        LogCapture log;
+        EXPECT_TRUE(startDrawsTheBox());
+        EXPECT_FALSE(log.containsSubstring("shader cache")) << "replaced after: " << d.logged;
+    }
+    fs::remove_all(dir);
 }
 
 TEST_F(GlScene, ScreenOrientationMatchesWorldToScreen) {
