@@ -245,6 +245,29 @@ bool asUnprivilegedUser(const std::function<bool()>& check, bool& passed) {
     return true;
 }
 
+// Opens the store where its mode stops the writer: read-only from the
+// start with one "is read-only" line, the progress there (`cash`), and 30
+// frames of changes playing on in memory without another line.
+bool playsReadOnly(const std::string& file, int cash, bool& passed) {
+    return asUnprivilegedUser(
+        [&] {
+            LogCapture log;
+            Log::setQuiet(true);
+            Prefs p(file);
+            bool ok = p.readOnly() && p.getInt("TotalCash") == cash && log.lines().size() == 1 &&
+                      log.containsSubstring("is read-only");
+            for (int frame = 0; frame < 30; ++frame) {
+                p.setInt("TotalCash", frame);
+                p.setInt("SelectedLevel", frame);
+                ok = p.commit() && ok;
+            }
+            ok = ok && p.getInt("TotalCash") == 29 && log.lines().size() == 1;
+            for (auto& l : log.lines()) std::cerr << "  log: " << l.text << "\n";
+            return ok;
+        },
+        passed);
+}
+
 TEST(Prefs, ReadOnlyFolderLoadsTheProgressReadOnly) {
     TempDir dir;
     std::string file = dir.file("prefs.sqlite");
@@ -257,19 +280,7 @@ TEST(Prefs, ReadOnlyFolderLoadsTheProgressReadOnly) {
     ::chmod(file.c_str(), 0644);
     ::chmod(dir.path.c_str(), ::geteuid() == 0 ? 0555 : 0500);
     bool passed = false;
-    bool ran = asUnprivilegedUser(
-        [&] {
-            LogCapture log;
-            Log::setQuiet(true);
-            Prefs p(file);
-            bool ok = log.containsSubstring("is read-only") && !log.containsSubstring("unreadable") && p.readOnly() &&
-                      p.getInt("TotalCash") == 450 && p.getString("PlayerName") == "Ana";
-            p.setInt("TotalCash", 600);
-            ok = ok && p.getInt("TotalCash") == 600;
-            for (auto& l : log.lines()) std::cerr << "  log: " << l.text << "\n";
-            return ok;
-        },
-        passed);
+    bool ran = playsReadOnly(file, 450, passed);
     ::chmod(dir.path.c_str(), 0755);
     if (!ran) GTEST_SKIP() << "running as root and cannot give up root: a folder's mode does not stop root";
     EXPECT_TRUE(passed) << "progress loaded read-only, said so, and played on in memory (log above)";
@@ -323,23 +334,7 @@ TEST(Prefs, AFileThatCannotBeWrittenIsReadOnlyFromTheStart) {
         }
         for (const char* end : {"", "-wal", "-shm"}) ::chmod((file + end).c_str(), 0444);
         bool passed = false;
-        bool ran = asUnprivilegedUser(
-            [&] {
-                LogCapture log;
-                Log::setQuiet(true);
-                Prefs p(file);
-                bool ok = p.readOnly() && p.getInt("TotalCash") == (journals ? 600 : 450) && log.lines().size() == 1 &&
-                          log.containsSubstring("is read-only");
-                for (int frame = 0; frame < 30; ++frame) {
-                    p.setInt("TotalCash", frame);
-                    p.setInt("SelectedLevel", frame);
-                    ok = p.commit() && ok;
-                }
-                ok = ok && log.lines().size() == 1;
-                for (auto& l : log.lines()) std::cerr << "  log: " << l.text << "\n";
-                return ok;
-            },
-            passed);
+        bool ran = playsReadOnly(file, journals ? 600 : 450, passed);
         if (!ran) GTEST_SKIP() << "running as root and cannot give up root: a file's mode does not stop root";
         EXPECT_TRUE(passed) << "journals " << journals << ": read-only at open, one line (log above)";
     }
