@@ -37,7 +37,9 @@ void addStandardSystems(World& world, bool headless, const std::string& dataDir)
     world.emplaceSystem<UiSystem>();  // before the renderer: it fills the renderer's UI list
     if (headless) world.emplaceSystem<NullRenderer>();
     world.emplaceSystem<AnalyticsService>(dataDir);
-    world.emplaceSystem<ImageLoader>();  // pictures the player supplies, decoded off the frame thread
+    // Pictures the player supplies, decoded off the frame thread; headless,
+    // each lands on the next frame so seeded runs repeat exactly.
+    world.emplaceSystem<ImageLoader>(headless);
     // The in-app review service's local back-end; nobody can answer its card headless.
     world.emplaceSystem<LocalReviewService>(ReviewServiceSettings{}, headless);
 }

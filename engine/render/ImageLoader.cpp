@@ -25,6 +25,9 @@ void ImageLoader::loadBounded(std::string path, int maxSize, ImageLimits limits,
     });
 }
 
-void ImageLoader::frameBegin(World&) { work_.runCompletions(); }
+void ImageLoader::frameBegin(World&) {
+    if (everyNextFrame_) work_.waitIdle();  // everything pending was asked for in an earlier frame
+    work_.runCompletions();
+}
 
 }  // namespace eng

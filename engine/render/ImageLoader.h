@@ -20,6 +20,12 @@ namespace eng {
 
 class ImageLoader : public System {
 public:
+    // `everyNextFrame`: each picture is handed back exactly one frame after
+    // it was asked for, the frame waiting for the worker when it must
+    // (headless runs, where nobody sees the wait and a seeded run must
+    // play the same every time). Default off: whenever the worker is done.
+    explicit ImageLoader(bool everyNextFrame = false) : everyNextFrame_(everyNextFrame) {}
+
     // Gets the picture, or nullptr when it could not be read (the reason is
     // in the log by then).
     using Done = std::function<void(TexturePtr)>;
@@ -37,6 +43,7 @@ public:
     void waitIdle() { work_.waitIdle(); }
 
 private:
+    bool everyNextFrame_;
     WorkQueue work_;
 };
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/Log.h"
 #include "engine/render/ImageIO.h"
 #include "engine/render/ImageLoader.h"
 #include "engine/ui/Button.h"
@@ -232,4 +233,21 @@ TEST(DesktopGalleryPicker, ThumbnailsArriveFromTheLoaderAndStalePagesAreDropped)
         EXPECT_EQ(picture(i)->sprite->width, 45 + i) << i;
     }
     EXPECT_EQ(loader.pending(), 0u);
+}
+
+// Headless, a picture lands exactly one frame after it was asked for, so a
+// seeded run plays the same every time.
+TEST(ImageLoader, HeadlessHandsEachPictureBackOnTheNextFrame) {
+    TempDir pics;
+    const std::string file = (pics.path / "p.png").string();
+    eng::ImageIO::savePng(file, *eng::Texture::solid(300, 200, eng::Color(0, 1, 0)));
+    eng::World world;
+    auto& loader = world.emplaceSystem<eng::ImageLoader>(true);
+    std::vector<int> widths;
+    loader.loadBounded(file, 64, {}, [&](eng::TexturePtr t) { widths.push_back(t ? t->width : -1); });
+    loader.loadBounded("/no/such.png", 64, {}, [&](eng::TexturePtr t) { widths.push_back(t ? t->width : -1); });
+    eng::LogCapture log;
+    world.step(1.0f / 60);
+    EXPECT_EQ(widths, (std::vector<int>{64, -1}));
+    EXPECT_EQ(log.lines().size(), 1u) << "the failed one's line, written on the main loop";
 }
