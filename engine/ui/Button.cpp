@@ -108,13 +108,13 @@ void Button::pointerUp(int pointerId, Vec2, bool over) {
     if (over && acceptsInput()) fire(onClick);
 }
 
-void Button::frameInput(const Input& input, bool textFocusElsewhere) {
+void Button::frameInput(const Input& input, bool blocked) {
     if (!interactable && isPressed()) releaseAll();
     bool held = false;
     for (Key k : hotkeys) held = held || input.getKey(k);
     if (padAxis >= 0 && input.padAxis(padAxis) >= padThreshold) held = true;
     if (padButton >= 0 && input.padButton(static_cast<PadButton>(padButton))) held = true;
-    if (held && !keyHold_ && acceptsInput() && !textFocusElsewhere) {
+    if (held && !keyHold_ && acceptsInput() && !blocked) {
         bool was = isPressed();
         keyHold_ = true;
         takeHold(was);

@@ -5,7 +5,9 @@
 // focus (submit), and the script (press()).
 // onPress fires when the first source takes hold, onRelease when the last
 // one lets go, onClick when a pointer is released over the button, a hotkey
-// is released, or click() is called. Different buttons are held
+// is released, or click() is called. Hotkeys (and the pad inputs) only take
+// hold while a tap at the button's centre would reach it: under a popup's
+// backdrop they do nothing new, and a hold taken before lasts until let go. Different buttons are held
 // independently, so both pedals work together under two fingers or keys.
 // A held button that is hidden, disabled or made non-interactable releases
 // (onRelease fires, onClick does not).
@@ -60,7 +62,8 @@ public:
 
     void pointerDown(int pointerId, Vec2 windowPx) override;
     void pointerUp(int pointerId, Vec2 windowPx, bool over) override;
-    void frameInput(const Input& input, bool textFocusElsewhere) override;
+    void frameInput(const Input& input, bool blocked) override;
+    bool hasHotkeys() const override { return !hotkeys.empty() || padAxis >= 0 || padButton >= 0; }
     void submitDown() override;
     void submitUp(bool click) override;
 

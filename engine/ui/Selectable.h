@@ -38,8 +38,12 @@ public:
     virtual void pointerUp(int pointerId, Vec2 windowPx, bool over) = 0;
     // The press of a pointer ended without a release over it (widget hidden).
     virtual void pointerCancel(int pointerId) { pointerUp(pointerId, {}, false); }
-    // Once per frame with the frame's input (hotkeys, typing).
-    virtual void frameInput(const Input& /*input*/, bool /*textFocusElsewhere*/) {}
+    // Once per frame with the frame's input (hotkeys, typing). `blocked`: an
+    // InputField is being edited elsewhere, or the widget has hotkeys and
+    // lies under a popup's backdrop: no new hold or typing may start.
+    virtual void frameInput(const Input& /*input*/, bool /*blocked*/) {}
+    // Whether keys or controller inputs of its own hold it (a button's hotkeys).
+    virtual bool hasHotkeys() const { return false; }
     // The focused widget's submit key went down / came up; `click`: it came
     // up while the widget still had the focus and took input.
     virtual void submitDown() {}

@@ -375,7 +375,12 @@ void UiSystem::frameBegin(World& world) {
     for (size_t i = 0; i < selectables_.size(); ++i) {
         Selectable* s = selectables_[i];
         if (modal_ && belowModal(s->gameObject())) continue;
-        s->frameInput(*input, focused_ && static_cast<Selectable*>(focused_) != s);
+        bool blocked = focused_ && static_cast<Selectable*>(focused_) != s;
+        if (!blocked && s->hasHotkeys()) {
+            const RectTransform* rt = s->gameObject().getComponent<RectTransform>();
+            blocked = rt && rt->laidOut() && hitTest(rt->screenCenter()) != s;  // under a popup
+        }
+        s->frameInput(*input, blocked);
     }
 }
 

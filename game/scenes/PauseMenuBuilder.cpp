@@ -20,6 +20,7 @@ PauseMenu& PauseMenuBuilder::build(eng::GameObject& canvas) {
     eng::Button& resume = UiKit::button(card, "ResumeButton", {{0, 65}, {360, 76}, kCentre}, "RESUME",
                                         {0.15f, 0.72f, 0.28f}, [m] { m->Resume(); }, 32);
     resume.cancelButton = true;  // Escape and pad B go back to the race
+    resume.padButton = static_cast<int>(eng::PadButton::Start);  // so does Start, which paused it
     UiKit::button(card, "PauseSettingsButton", {{0, -35}, {360, 76}, kCentre}, "SETTINGS", {0.2f, 0.45f, 0.9f},
                   [m] { m->OpenSettings(); }, 32);
     UiKit::button(card, "QuitButton", {{0, -135}, {360, 76}, kCentre}, "QUIT TO MENU", {0.85f, 0.2f, 0.15f},

@@ -190,14 +190,11 @@ GameControllerScript& RaceSceneBuilder::build() {
     // settings screen over the pause menu (which keeps the time stopped).
     eng::Button& pause = SettingsPanelBuilder::opener(*hudObj, "PauseButton", {{-283, -48}, {130, 64}, {1, 1}}, "PAUSE", 24);
     pause.cancelButton = true;  // Escape and pad B pause the race
-    pause.padButton = static_cast<int>(eng::PadButton::Start);  // Start pauses and goes on again
+    pause.padButton = static_cast<int>(eng::PadButton::Start);  // and Start (RESUME takes it back)
     PauseMenu& menu = PauseMenuBuilder::build(canvas);
     menu.settings = &SettingsPanelBuilder::build(canvas, content_.settings.quality, false);
     PauseMenu* m = &menu;
-    pause.addOnClick([m] {
-        if (m->isOpen()) m->Resume();
-        else m->Open();
-    });
+    pause.addOnClick([m] { m->Open(); });
     return gcs;
 }
 

@@ -287,6 +287,7 @@ TEST(ScriptDriver, ControllerButtonsAndAxesReachTheGameAndATapLastsOneFrame) {
     ScriptTestWorld g;
     std::vector<uint64_t> aHeld;
     g.accel.padAxis = static_cast<int>(PadAxis::TriggerRight);  // the pedal under the right trigger
+    g.name.gameObject().setActive(false);  // it lies over the pedal, whose trigger would then hold nothing
     g.driver.loadText("frame 10 pad tap a\nframe 20 pad down DPad_Up\nframe 30 pad up dpadup\n"
                       "frame 40 pad axis TriggerRight 1\nframe 50 pad axis TriggerRight 0");
     for (int i = 0; i < 60; ++i) {

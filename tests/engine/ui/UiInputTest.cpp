@@ -352,3 +352,33 @@ TEST(UiInput, APressThatTravelsGoesToTheDragReceiverAboveAndDoesNotClick) {
     EXPECT_FLOAT_EQ(swipe.total.y, -4) << "window y grows downwards";
     EXPECT_EQ(clicks, 1) << "a swipe never clicks";
 }
+
+TEST(Button, HotkeysTakeNoNewHoldUnderAPopupAndAHeldOneLastsUntilLetGo) {
+    UiTestWorld u;
+    Counted accel;
+    accel.attach(u.widget("Accel", {1100, 100}));
+    accel.button->hotkeys = {Key::Right};
+    auto& popup = u.widget("Popup", {640, 360}, {1280, 720});
+    popup.addComponent<Image>();  // a popup's backdrop over the pedal
+    u.frame();
+    u.input.setKey(Key::Right, true);  // moving the focus in the popup
+    u.frame();
+    u.input.setKey(Key::Right, false);
+    u.frame();
+    EXPECT_EQ(accel.presses, 0);
+    EXPECT_EQ(accel.clicks, 0);
+
+    popup.setActive(false);
+    u.input.setKey(Key::Right, true);
+    u.frame();
+    EXPECT_TRUE(accel.button->isPressed());
+    popup.setActive(true);  // a popup opens while the pedal is held
+    u.frame();
+    u.frame();
+    EXPECT_TRUE(accel.button->isPressed());
+    u.input.setKey(Key::Right, false);
+    u.frame();
+    EXPECT_FALSE(accel.button->isPressed());
+    EXPECT_EQ(accel.presses, 1);
+    EXPECT_EQ(accel.releases, 1);
+}
