@@ -190,6 +190,7 @@ void MenuSceneBuilder::build() {
     UiKit::label(coins, "CoinBalance", {{25, 0}, {170, 50}, kCentre}, "0", 36).gameObject().addComponent<TotalCashScript>();
     // Settings over every screen, its panel over everything.
     eng::Button& open = SettingsPanelBuilder::opener(canvas, "SettingsButton", {{-390, -46}, {180, 64}, kTopRight}, "SETTINGS");
+    open.navigable = true;  // the keyboard and the controller reach it too
     SettingsPanelBuilder::opens(open, SettingsPanelBuilder::build(canvas, content_.settings.quality, false));
     (void)kTopLeft;
     (void)kBottomLeft;

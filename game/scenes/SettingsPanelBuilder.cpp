@@ -35,7 +35,6 @@ SettingsPanel& SettingsPanelBuilder::build(eng::GameObject& canvas, const Qualit
 
 eng::Button& SettingsPanelBuilder::opener(eng::GameObject& parent, const std::string& name, const UiBox& box,
                                           std::string_view caption, float fontSize) {
-    // Pointer and touch only: the menu's keyboard and game-controller walk stays as it is.
     return UiKit::button(parent, name, box, caption, {0.25f, 0.3f, 0.4f, 0.9f}, {}, fontSize);
 }
 
