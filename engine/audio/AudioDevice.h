@@ -50,6 +50,17 @@ class AudioDevice {
     virtual bool looping(VoiceId v) const = 0;
     virtual ClipRef clip(VoiceId v) const = 0;
 
+    // ---- streams: voices fed with blocks of mono float samples (music) ----
+    // A stream plays its queued blocks one after another and stops when it
+    // runs dry; play() starts it again. Gain, play, pause, resume, state and
+    // destroyVoice work on streams as on voices; stop() also drops what is
+    // queued. kNoVoice when the device cannot make one.
+    virtual VoiceId createStream(int sampleRate, int blockFrames, int blocks) = 0;
+    // Blocks that can be queued now (played ones are taken back first).
+    virtual int streamFreeBlocks(VoiceId v) = 0;
+    // Queues one block of blockFrames samples (-1..1); false when full.
+    virtual bool queueStreamBlock(VoiceId v, const float* samples) = 0;
+
     // Scales every voice (the master volume).
     virtual void setListenerGain(float gain) = 0;
     virtual float listenerGain() const = 0;

@@ -11,6 +11,7 @@ namespace eng {
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioDevice> device) : device_(std::move(device)) {
     if (!device_) device_ = std::make_unique<NullAudioDevice>();
+    music_ = std::make_unique<MusicPlayer>(*device_);
     emitters_.reserve(64);
     free_.reserve(64);
     applyListenerGain();
@@ -81,6 +82,7 @@ void AudioSystem::afterUpdate(World& world) {
     timeStopped_ = world.time().timeScale == 0;
     overlayHeld_ = world.coveredByOverlay();
     applyListenerGain();
+    music_->update(world.time().unscaledDeltaTime, overlayHeld_);
     // Under a full-screen overlay (held game or not) the game's sound is
     // silent and its emitters are left as they stand until the overlay goes.
     if (overlayHeld_) return;

@@ -3,7 +3,8 @@
 // up to date once per frame after the game's hooks (afterUpdate). Sound runs
 // in real time: a time scale of 0 does not stop it unless muteWhenPaused is
 // on. While a full-screen overlay holds the world (an ad) everything is
-// silent and the emitters are not brought up to date until it goes.
+// silent and the emitters are not brought up to date until it goes. The
+// music player streams the songs the scenes ask for.
 //
 //   world.emplaceSystem<eng::AudioSystem>(eng::AudioSystem::openDevice(headless));
 #pragma once
@@ -13,6 +14,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioEmitter.h"
+#include "engine/audio/MusicPlayer.h"
 #include "engine/scene/World.h"
 
 namespace eng {
@@ -30,6 +32,9 @@ class AudioSystem final : public System {
     static std::unique_ptr<AudioDevice> openDevice(bool headless);
 
     AudioDevice& device() { return *device_; }
+    // The music, run-wide: a song asked for in one scene plays on into the next.
+    MusicPlayer& music() { return *music_; }
+    const MusicPlayer& music() const { return *music_; }
     const AudioDevice& device() const { return *device_; }
 
     // 0..1 (out-of-range or non-finite values are clamped with a log line),
@@ -61,6 +66,7 @@ class AudioSystem final : public System {
     void applyListenerGain();
 
     std::unique_ptr<AudioDevice> device_;
+    std::unique_ptr<MusicPlayer> music_;  // after device_: goes first
     std::vector<AudioEmitter*> emitters_;
     std::vector<VoiceId> free_;
     float masterVolume_ = 1;       // 0..1, default 1

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/audio/Oscillator.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -16,31 +17,6 @@ constexpr float kRateF = static_cast<float>(ClipSynth::kRate);
 int framesFor(float seconds) {
     if (!std::isfinite(seconds) || seconds <= 0) return 1;
     return std::max(1, static_cast<int>(std::lround(std::min(seconds, 60.0f) * kRateF)));
-}
-
-// A small deterministic noise source (xorshift), -1..1.
-struct Noise {
-    uint32_t state;
-    explicit Noise(uint32_t seed) : state(seed ? seed : 0x9e3779b9u) {}
-    float next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<float>(state) / 2147483648.0f - 1.0f;
-    }
-};
-
-// The band-limiting correction at a waveform's jumps.
-float polyBlep(double t, double dt) {
-    if (t < dt) {
-        t /= dt;
-        return static_cast<float>(t + t - t * t - 1);
-    }
-    if (t > 1 - dt) {
-        t = (t - 1) / dt;
-        return static_cast<float>(t * t + t + t + 1);
-    }
-    return 0;
 }
 
 float waveAt(Waveform wave, double phase, double dt) {

@@ -64,6 +64,10 @@ void NullAudioDevice::setPitch(VoiceId v, float pitch) {
 
 void NullAudioDevice::play(VoiceId v, float startSeconds) {
     Voice* voice = find(v);
+    if (voice && voice->stream) {
+        if (voice->queued > 0 && voice->state != VoiceState::Playing) voice->state = VoiceState::Playing, ++voice->plays;
+        return;
+    }
     if (!voice || !voice->clip || voice->clip->frames() == 0) return;
     voice->state = VoiceState::Playing;
     voice->position = 0;
@@ -83,7 +87,58 @@ void NullAudioDevice::stop(VoiceId v) {
     if (Voice* voice = find(v)) {
         voice->state = VoiceState::Stopped;
         voice->position = 0;
+        voice->queued = voice->head = voice->readAt = 0;
+        voice->carry = 0;
     }
+}
+
+VoiceId NullAudioDevice::createStream(int sampleRate, int blockFrames, int blocks) {
+    if (sampleRate < AudioClip::kMinSampleRate || sampleRate > AudioClip::kMaxSampleRate || blockFrames < 1 ||
+        blocks < 2)
+        return kNoVoice;
+    const VoiceId id = createVoice();
+    if (Voice* voice = find(id)) {
+        voice->stream = true;
+        voice->streamRate = sampleRate;
+        voice->blockFrames = blockFrames;
+        voice->blocks = blocks;
+        voice->ring.assign(static_cast<size_t>(blockFrames) * static_cast<size_t>(blocks), 0.0f);
+    }
+    return id;
+}
+
+int NullAudioDevice::streamFreeBlocks(VoiceId v) {
+    const Voice* voice = find(v);
+    return voice && voice->stream ? voice->blocks - voice->queued : 0;
+}
+
+bool NullAudioDevice::queueStreamBlock(VoiceId v, const float* samples) {
+    Voice* voice = find(v);
+    if (!voice || !voice->stream || voice->queued == voice->blocks) return false;
+    const int slot = (voice->head + voice->queued) % voice->blocks;
+    std::copy(samples, samples + voice->blockFrames,
+              voice->ring.begin() + static_cast<ptrdiff_t>(slot) * voice->blockFrames);
+    ++voice->queued;
+    return true;
+}
+
+// The stream's next sample, moving `step` frames on; a stream that runs dry stops.
+float NullAudioDevice::streamSample(Voice& v, double step) {
+    if (v.queued == 0) return 0;
+    const float s = v.ring[static_cast<size_t>(v.head * v.blockFrames + v.readAt)];
+    v.carry += step;
+    while (v.carry >= 1 && v.queued > 0) {
+        v.carry -= 1;
+        if (++v.readAt < v.blockFrames) continue;
+        v.readAt = 0;
+        v.head = (v.head + 1) % v.blocks;
+        --v.queued;
+    }
+    if (v.queued == 0) {
+        v.state = VoiceState::Stopped;
+        ++v.underruns;
+    }
+    return s;
 }
 
 void NullAudioDevice::seek(VoiceId v, float seconds) {
@@ -156,9 +211,15 @@ void NullAudioDevice::update(float dt) {
         mixFrames(count);
         return;
     }
-    for (Voice& v : voices_)
-        if (v.used && v.state == VoiceState::Playing)
+    for (Voice& v : voices_) {
+        if (!v.used || v.state != VoiceState::Playing) continue;
+        if (v.stream) {
+            for (int i = static_cast<int>(static_cast<double>(dt) * v.streamRate); i > 0 && v.queued > 0; --i)
+                streamSample(v, 1.0);
+        } else {
             advance(v, static_cast<double>(dt) * v.pitch * v.clip->sampleRate());
+        }
+    }
 }
 
 void NullAudioDevice::startCapture(int sampleRate, float reserveSeconds) {
@@ -175,6 +236,13 @@ void NullAudioDevice::mixFrames(int count) {
     capture_.resize(start + static_cast<size_t>(count), 0.0f);
     for (Voice& v : voices_) {
         if (!v.used || v.state != VoiceState::Playing) continue;
+        if (v.stream) {
+            const double step = static_cast<double>(v.streamRate) / captureRate_;
+            const float gain = std::max(0.0f, v.gain) * listenerGain_;
+            for (int i = 0; i < count && v.state == VoiceState::Playing; ++i)
+                capture_[start + static_cast<size_t>(i)] += streamSample(v, step) * gain;
+            continue;
+        }
         const AudioClip& clip = *v.clip;
         const size_t length = clip.frames();
         const double step = static_cast<double>(v.pitch) * clip.sampleRate() / captureRate_;

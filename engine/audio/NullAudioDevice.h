@@ -1,8 +1,8 @@
 // The device without sound hardware: it keeps every voice's clip, gain,
 // pitch and play position and advances the positions with real time, so
 // non-looping sounds end and tests can check what plays and how. While a
-// capture runs it also mixes the playing voices into a mono buffer (offline
-// rendering, e.g. to write a WAV file).
+// capture runs it also mixes the playing voices and streams into a mono
+// buffer (offline rendering, e.g. to write a WAV file).
 #pragma once
 
 #include <vector>
@@ -22,6 +22,15 @@ class NullAudioDevice final : public AudioDevice {
         float pitch = 1;      // playback-rate factor
         bool loop = false;
         uint32_t plays = 0;  // play() calls since the voice was created
+        // Streams: a ring of `blocks` blocks, `queued` of them waiting from `head` on.
+        bool stream = false;
+        int streamRate = 0;   // Hz
+        int blockFrames = 0;
+        int blocks = 0;
+        std::vector<float> ring;
+        int head = 0, queued = 0, readAt = 0;  // block playing, blocks waiting, frame in the head block
+        double carry = 0;                      // fractional frames moved on
+        uint32_t underruns = 0;                // times it ran dry while playing
     };
 
     explicit NullAudioDevice(int maxVoices = 256);  // voices, default 256
@@ -50,6 +59,10 @@ class NullAudioDevice final : public AudioDevice {
     bool looping(VoiceId v) const override;
     ClipRef clip(VoiceId v) const override;
 
+    VoiceId createStream(int sampleRate, int blockFrames, int blocks) override;
+    int streamFreeBlocks(VoiceId v) override;
+    bool queueStreamBlock(VoiceId v, const float* samples) override;
+
     void setListenerGain(float gain) override { listenerGain_ = gain; }
     float listenerGain() const override { return listenerGain_; }
 
@@ -74,6 +87,7 @@ class NullAudioDevice final : public AudioDevice {
     Voice* find(VoiceId v);
     const Voice* find(VoiceId v) const;
     void advance(Voice& voice, double frames);
+    float streamSample(Voice& voice, double step);
     void mixFrames(int count);
 
     std::vector<Voice> voices_;  // slot i holds VoiceId i + 1

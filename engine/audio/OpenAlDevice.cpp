@@ -21,6 +21,12 @@ struct OpenAlDevice::Impl {
         float gain = 1;
         float pitch = 1;
         bool loop = false;
+        // Streams: their own buffers, queued on the source in turn.
+        bool stream = false;
+        int rate = 0, blockFrames = 0;
+        std::vector<ALuint> buffers;      // every buffer of the stream
+        std::vector<ALuint> freeBuffers;  // those not queued (capacity: all of them)
+        std::vector<int16_t> pcm;         // one block converted, when floats cannot be sent
     };
     struct Buffer {
         ALuint buffer = 0;
@@ -45,8 +51,10 @@ struct OpenAlDevice::Impl {
     ~Impl() {
         if (context) {
             alcMakeContextCurrent(context);
-            for (Voice& v : voices)
+            for (Voice& v : voices) {
                 if (v.source) alDeleteSources(1, &v.source);
+                if (!v.buffers.empty()) alDeleteBuffers(static_cast<ALsizei>(v.buffers.size()), v.buffers.data());
+            }
             for (auto& [id, b] : buffers) alDeleteBuffers(1, &b.buffer);
             alcMakeContextCurrent(nullptr);
             alcDestroyContext(context);
@@ -168,6 +176,7 @@ void OpenAlDevice::destroyVoice(VoiceId v) {
     alSourceStop(voice->source);
     alSourcei(voice->source, AL_BUFFER, 0);
     alDeleteSources(1, &voice->source);
+    if (!voice->buffers.empty()) alDeleteBuffers(static_cast<ALsizei>(voice->buffers.size()), voice->buffers.data());
     *voice = Impl::Voice{};
     impl_->free.push_back(v);
     --impl_->live;
@@ -175,7 +184,7 @@ void OpenAlDevice::destroyVoice(VoiceId v) {
 
 void OpenAlDevice::setClip(VoiceId v, ClipRef clip) {
     Impl::Voice* voice = impl_->find(v);
-    if (!voice) return;
+    if (!voice || voice->stream) return;
     alSourceStop(voice->source);
     ALuint buf = clip ? impl_->bufferFor(clip) : 0;
     alSourcei(voice->source, AL_BUFFER, static_cast<ALint>(buf));
@@ -205,6 +214,12 @@ void OpenAlDevice::setPitch(VoiceId v, float pitch) {
 
 void OpenAlDevice::play(VoiceId v, float startSeconds) {
     Impl::Voice* voice = impl_->find(v);
+    if (voice && voice->stream) {
+        ALint queued = 0;
+        alGetSourcei(voice->source, AL_BUFFERS_QUEUED, &queued);
+        if (queued > 0 && state(v) != VoiceState::Playing) alSourcePlay(voice->source);
+        return;
+    }
     if (!voice || !voice->clip) return;
     alSourceStop(voice->source);
     alSourcePlay(voice->source);
@@ -222,7 +237,67 @@ void OpenAlDevice::resume(VoiceId v) {
 }
 
 void OpenAlDevice::stop(VoiceId v) {
-    if (Impl::Voice* voice = impl_->find(v)) alSourceStop(voice->source);
+    Impl::Voice* voice = impl_->find(v);
+    if (!voice) return;
+    alSourceStop(voice->source);
+    if (!voice->stream) return;
+    // A stopped source gives back every queued buffer.
+    alSourcei(voice->source, AL_BUFFER, 0);
+    voice->freeBuffers.assign(voice->buffers.begin(), voice->buffers.end());
+}
+
+VoiceId OpenAlDevice::createStream(int sampleRate, int blockFrames, int blocks) {
+    if (sampleRate < AudioClip::kMinSampleRate || sampleRate > AudioClip::kMaxSampleRate || blockFrames < 1 ||
+        blocks < 2)
+        return kNoVoice;
+    const VoiceId id = createVoice();
+    Impl::Voice* voice = impl_->find(id);
+    if (!voice) return kNoVoice;
+    std::vector<ALuint> buffers(static_cast<size_t>(blocks));
+    alGetError();
+    alGenBuffers(blocks, buffers.data());
+    if (alGetError() != AL_NO_ERROR) {
+        destroyVoice(id);
+        return kNoVoice;
+    }
+    voice->stream = true;
+    voice->rate = sampleRate;
+    voice->blockFrames = blockFrames;
+    voice->buffers = std::move(buffers);
+    voice->freeBuffers = voice->buffers;
+    if (!impl_->floatSupport) voice->pcm.resize(static_cast<size_t>(blockFrames));
+    return id;
+}
+
+int OpenAlDevice::streamFreeBlocks(VoiceId v) {
+    Impl::Voice* voice = impl_->find(v);
+    if (!voice || !voice->stream) return 0;
+    ALint processed = 0;
+    alGetSourcei(voice->source, AL_BUFFERS_PROCESSED, &processed);
+    while (processed-- > 0 && voice->freeBuffers.size() < voice->buffers.size()) {
+        ALuint b = 0;
+        alSourceUnqueueBuffers(voice->source, 1, &b);
+        voice->freeBuffers.push_back(b);
+    }
+    return static_cast<int>(voice->freeBuffers.size());
+}
+
+bool OpenAlDevice::queueStreamBlock(VoiceId v, const float* samples) {
+    Impl::Voice* voice = impl_->find(v);
+    if (!voice || !voice->stream || voice->freeBuffers.empty()) return false;
+    const ALuint b = voice->freeBuffers.back();
+    const ALsizei n = voice->blockFrames;
+    if (impl_->floatSupport) {
+        alBufferData(b, impl_->monoFloat, samples, n * static_cast<ALsizei>(sizeof(float)), voice->rate);
+    } else {
+        for (ALsizei i = 0; i < n; ++i)
+            voice->pcm[static_cast<size_t>(i)] =
+                static_cast<int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
+        alBufferData(b, AL_FORMAT_MONO16, voice->pcm.data(), n * static_cast<ALsizei>(sizeof(int16_t)), voice->rate);
+    }
+    alSourceQueueBuffers(voice->source, 1, &b);
+    voice->freeBuffers.pop_back();
+    return true;
 }
 
 void OpenAlDevice::seek(VoiceId v, float seconds) {

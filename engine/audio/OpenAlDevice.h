@@ -1,5 +1,6 @@
 // The sound card, through OpenAL Soft. Each voice is an OpenAL source; clips
-// are uploaded once into buffers shared by every voice that plays them.
+// are uploaded once into buffers shared by every voice that plays them; a
+// stream (the music) cycles a few buffers of its own through its source.
 #pragma once
 
 #include <memory>
@@ -40,6 +41,10 @@ class OpenAlDevice final : public AudioDevice {
     float pitch(VoiceId v) const override;
     bool looping(VoiceId v) const override;
     ClipRef clip(VoiceId v) const override;
+
+    VoiceId createStream(int sampleRate, int blockFrames, int blocks) override;
+    int streamFreeBlocks(VoiceId v) override;
+    bool queueStreamBlock(VoiceId v, const float* samples) override;
 
     void setListenerGain(float gain) override;
     float listenerGain() const override;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/audio/ClipSynth.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
@@ -26,6 +27,32 @@ void SoundManager::awake() {
     if (!slide_Clip) slide_Clip = eng::ClipSynth::sweep(300, 1400, 0.18f, 0.35f);
     if (!tup_clip) tup_clip = eng::ClipSynth::thump(140, 0.1f, 0.7f);
     if (!ting_clip) ting_clip = eng::ClipSynth::ting();
+}
+
+namespace {
+eng::MusicPlayer* musicOf(eng::World& world) {
+    auto* audio = world.findSystem<eng::AudioSystem>();
+    return audio ? &audio->music() : nullptr;
+}
+}  // namespace
+
+void SoundManager::start() {
+    eng::MusicPlayer* player = musicOf(world());
+    if (!player) return;
+    player->setVolume(musicVolume);
+    player->setEnabled(musicOn(world().prefs().getInt("Music")));
+    player->play(music, musicFadeOut, musicFadeIn);
+}
+
+// The switch is read every frame, so a press (or a script) acts at once.
+void SoundManager::update() {
+    if (eng::MusicPlayer* player = musicOf(world())) player->setEnabled(musicOn(world().prefs().getInt("Music")));
+}
+
+void SoundManager::Play_resultJingle(bool won) {
+    eng::MusicPlayer* player = musicOf(world());
+    const eng::MusicScoreRef& jingle = won ? winJingle : loseJingle;
+    if (player && jingle) player->playOnce(jingle);
 }
 
 void SoundManager::onDestroy() {

@@ -2,9 +2,14 @@
 // race scene: one shared audio source plays every sound. The menu's buttons
 // click, slide and tap; the race rings the ting (profile flips, fuel cans).
 // Every clip is synthesised on creation unless the scene set one.
+// It also picks the scene's music: `music` starts when the scene starts (the
+// last scene's song fades out first), the stored "Music" switch turns it on
+// and off at once (1 is off: a fresh install plays music), and the race's
+// finish plays the win or the loss jingle.
 #pragma once
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/MusicScore.h"
 #include "engine/scene/Component.h"
 
 namespace eng {
@@ -21,9 +26,21 @@ public:
     eng::ClipRef tup_clip;                      // soft low thump (taps); default: synthesised
     eng::ClipRef ting_clip;                     // short bell sound; default: synthesised
 
+    eng::MusicScoreRef music;       // the scene's song, default none (the music fades out)
+    eng::MusicScoreRef winJingle;   // played once when the player wins, default none
+    eng::MusicScoreRef loseJingle;  // played once when the player loses, default none
+    float musicVolume = 0.55f;      // 0..1 music level under the effects, default 0.55
+    float musicFadeOut = 1.0f;      // s, the last scene's song fading out, default 1
+    float musicFadeIn = 1.5f;       // s, this scene's song fading in, default 1.5
+
     static SoundManager* sm;  // the live instance, set on creation
 
+    // Whether a stored "Music" value means the music plays.
+    static bool musicOn(int stored) { return stored != 1; }
+
     void awake() override;
+    void start() override;
+    void update() override;
     void onDestroy() override;
     void remapReferences(const eng::RefMap& map) override { map.remap(m_AudioSource); }
 
@@ -35,6 +52,8 @@ public:
     // Sets the source's volume to 0.5 (it stays there for later sounds) and
     // plays the ting once over whatever the source plays.
     void Play_tingsound();
+    // The jingle for a won or a lost race, over the race's song.
+    void Play_resultJingle(bool won);
 
 private:
     void playMain(const eng::ClipRef& clip, const char* what);

@@ -14,6 +14,7 @@ GameContent loadGameContent(const std::string& contentDir) {
     c.opponents = td::OpponentProfiles::load(dir + "/opponents.json");
     c.presentation = td::PresentationSettings::load(dir + "/presentation.json", c.levels.count());
     c.bikePark = td::BikeParkSettings::load(dir + "/bikepark.json");
+    c.music = td::MusicSettings::load(dir + "/music");
     eng::Log::info("content: " + std::to_string(c.trucks.count()) + " trucks, " + std::to_string(c.levels.count()) +
                    " levels, " + std::to_string(c.opponents.profiles().size()) + " rivals");
     return c;

@@ -10,6 +10,7 @@
 #include "game/content/GameSettings.h"
 #include "game/content/GhostSettings.h"
 #include "game/content/LevelCatalog.h"
+#include "game/content/MusicSettings.h"
 #include "game/content/OpponentProfiles.h"
 #include "game/content/PresentationSettings.h"
 #include "game/content/TruckCatalog.h"
@@ -24,8 +25,10 @@ struct GameContent {
     td::DeploymentSettings deployment;  // addresses and ad identifiers (deployment.json, --deploy)
     td::PresentationSettings presentation;  // name boxes, signs, display trucks, skid marks, smoke, engine sound
     td::BikeParkSettings bikePark = td::BikeParkSettings::builtIn();  // the bike park (bikepark.json)
+    td::MusicSettings music;            // songs, jingles, fades (music/music.json)
 };
 
 // Reads settings.json, ghost.json, balance.json, deployment.json, trucks.json,
-// levels.json, opponents.json, presentation.json and bikepark.json from `contentDir`.
+// levels.json, opponents.json, presentation.json, bikepark.json and the music
+// (music/) from `contentDir`.
 GameContent loadGameContent(const std::string& contentDir);

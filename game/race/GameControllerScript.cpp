@@ -400,6 +400,7 @@ void GameControllerScript::DisplayWinner(int winnerid) {
     showStartHint(false);
     setActive(LevelFailedTextUI, winnerid != 0);
     setActive(LevelClearedTextUI, winnerid == 0);
+    if (SoundManager::sm) SoundManager::sm->Play_resultJingle(winnerid == 0);
     // The bodies are not frozen: physics keeps moving both trucks.
     if (auto* c = Playerrigidbody ? controllerOf(&Playerrigidbody->gameObject()) : nullptr) c->setEnabled(false);
     if (auto* c = controllerOf(Opponent)) c->setEnabled(false);

@@ -9,6 +9,7 @@
 #include "game/scenes/MenuSceneBuilder.h"
 #include "game/scenes/RaceAssets.h"
 #include "game/scenes/RaceSceneBuilder.h"
+#include "game/scenes/SceneSound.h"
 #include "game/scenes/TruckPictures.h"
 
 namespace {
@@ -62,5 +63,6 @@ void registerGameScenes(eng::World& world, const GameContent& content) {
     });
     world.registerScene(3, "BikePark", [data](eng::World& w) {
         td::BikeParkSceneBuilder(w, data->content.bikePark, data->content.settings.physics, data->bikeParkAssets()).build();
+        td::SceneSound::add(w, data->content.music, data->content.music.bikePark);
     });
 }

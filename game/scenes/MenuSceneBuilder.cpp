@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "engine/audio/AudioSource.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshFactory.h"
@@ -14,7 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "game/audio/SoundManager.h"
+#include "game/scenes/SceneSound.h"
 #include "game/garage/LoadingProgress.h"
 #include "game/garage/MenuCars.h"
 #include "game/garage/TotalCashScript.h"
@@ -153,10 +152,7 @@ void MenuSceneBuilder::buildMainMenu(eng::GameObject& canvas, UIManager& uim) {
 }
 
 void MenuSceneBuilder::build() {
-    eng::GameObject& soundObj = world_.createObject("SoundManager");
-    auto& src = soundObj.addComponent<eng::AudioSource>();
-    src.playOnAwake = false;
-    soundObj.addComponent<SoundManager>().m_AudioSource = &src;
+    SceneSound::add(world_, content_.music, content_.music.menu);
 
     eng::GameObject& uimObj = world_.createObject("UIManager");
     auto& uim = uimObj.addComponent<UIManager>(content_.deployment.remoteConfigUrl);

@@ -9,6 +9,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/audio/SoundManager.h"
 #include "game/race/GameControllerScript.h"
 #include "game/scenes/UiKit.h"
 
@@ -26,7 +27,7 @@ constexpr eng::Vec2 kCardSize{760, 520};
 
 // "Music" 1 is the switched-off state: a fresh install plays music, and
 // its first press stores 1.
-const char* musicCaption(int stored) { return stored == 1 ? "MUSIC: OFF" : "MUSIC: ON"; }
+const char* musicCaption(int stored) { return SoundManager::musicOn(stored) ? "MUSIC: ON" : "MUSIC: OFF"; }
 }  // namespace
 
 ProfilePanelBuilder::ProfilePanelBuilder(GameControllerScript& gcs, eng::GameObject& canvas,

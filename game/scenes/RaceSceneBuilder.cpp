@@ -1,6 +1,5 @@
 #include "game/scenes/RaceSceneBuilder.h"
 
-#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -18,7 +17,7 @@
 #include "game/race/GameControllerScript.h"
 #include "game/race/PauseMenu.h"
 #include "game/scenes/PauseMenuBuilder.h"
-#include "game/audio/SoundManager.h"
+#include "game/scenes/SceneSound.h"
 #include "game/scenes/HudBuilder.h"
 #include "game/scenes/IconPainter.h"
 #include "game/scenes/LevelAtmosphere.h"
@@ -100,10 +99,7 @@ void RaceSceneBuilder::buildView() {
     camera_->clearMode = eng::ClearMode::SkyGradient;
     camera_->farClip = 600;
 
-    eng::GameObject& soundObj = world_.createObject("SoundManager");
-    auto& src = soundObj.addComponent<eng::AudioSource>();
-    src.playOnAwake = false;
-    soundObj.addComponent<SoundManager>().m_AudioSource = &src;
+    SceneSound::add(world_, content_.music, content_.music.raceSong(world_.prefs().getInt("SelectedLevel")));
 }
 
 void RaceSceneBuilder::buildLevels(GameControllerScript& gcs, TrackBuilder& tracks, TruckBuilder& trucks,
