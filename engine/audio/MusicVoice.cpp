@@ -154,6 +154,7 @@ void MusicVoice::renderTone(float* out, float* echo, int n, float gain, float se
                 default:
                     break;
             }
+            if (stage == Stage::Off) break;
             if (stage != Stage::Release && --holdSamples <= 0) stage = Stage::Release;
             const float s = low * level * gain;
             out[i] += s;

@@ -83,31 +83,65 @@ float SoundAnalysis::bandDb(const std::vector<double>& spectrum, int rate, Frequ
     return sum > 1e-12 ? static_cast<float>(10 * std::log10(sum)) : -120.0f;
 }
 
+std::vector<float> SoundAnalysis::bandPass(const std::vector<float>& s, int rate, FrequencyBand band) {
+    size_t n = 1;
+    while (n < s.size()) n <<= 1;
+    std::vector<std::complex<double>> buf(n);
+    for (size_t i = 0; i < s.size(); ++i) buf[i] = s[i];
+    fft(buf);
+    const double binHz = static_cast<double>(rate) / static_cast<double>(n);
+    for (size_t k = 0; k < n; ++k) {
+        const double hz = static_cast<double>(std::min(k, n - k)) * binHz;
+        if (hz < band.lowHz || hz >= band.highHz) buf[k] = 0;
+    }
+    // The inverse transform: conjugate, transform, conjugate, scale.
+    for (auto& c : buf) c = std::conj(c);
+    fft(buf);
+    std::vector<float> out(s.size());
+    for (size_t i = 0; i < s.size(); ++i) out[i] = static_cast<float>(buf[i].real() / static_cast<double>(n));
+    return out;
+}
+
 float SoundAnalysis::pitchHz(const std::vector<float>& s, int rate, float minHz, float maxHz) {
     const size_t minLag = static_cast<size_t>(rate / std::max(1.0f, maxHz));
     const size_t maxLag = static_cast<size_t>(rate / std::max(1.0f, minHz));
-    if (s.size() < 2 * maxLag || minLag < 1) return 0;
-    const size_t window = s.size() - maxLag;
-    std::vector<double> r(maxLag + 1, 0.0);
-    double energy0 = 0;
-    for (size_t i = 0; i < window; ++i) energy0 += static_cast<double>(s[i]) * s[i];
+    if (minLag < 1 || s.size() < 2 * maxLag + 2) return 0;
+    const size_t window = s.size() - maxLag - 1;
+    std::vector<double> r(maxLag + 2, 0.0);
+    double e0 = 0;
+    for (size_t i = 0; i < window; ++i) e0 += static_cast<double>(s[i]) * s[i];
     double best = 0;
-    for (size_t lag = minLag; lag <= maxLag; ++lag) {
-        double num = 0, energy = 0;
+    for (size_t lag = minLag; lag <= maxLag + 1; ++lag) {
+        double num = 0, e = 0;
         for (size_t i = 0; i < window; ++i) {
             num += static_cast<double>(s[i]) * s[i + lag];
-            energy += static_cast<double>(s[i + lag]) * s[i + lag];
+            e += static_cast<double>(s[i + lag]) * s[i + lag];
         }
-        r[lag] = energy0 > 0 && energy > 0 ? num / std::sqrt(energy0 * energy) : 0;
-        best = std::max(best, r[lag]);
+        r[lag] = e0 > 0 && e > 0 ? num / std::sqrt(e0 * e) : 0;
+        if (lag <= maxLag) best = std::max(best, r[lag]);
     }
     if (best < 0.3) return 0;
-    // The shortest lag that repeats nearly as well as the best: the period,
-    // not a multiple of it.
-    for (size_t lag = minLag + 1; lag < maxLag; ++lag)
-        if (r[lag] >= 0.9 * best && r[lag] >= r[lag - 1] && r[lag] >= r[lag + 1])
+    // The shortest lag that repeats nearly as well as the best: the period, not a multiple.
+    for (size_t lag = minLag + 1; lag <= maxLag; ++lag)
+        if (r[lag] >= 0.85 * best && r[lag] >= r[lag - 1] && r[lag] >= r[lag + 1])
             return static_cast<float>(rate) / static_cast<float>(lag);
     return 0;
+}
+
+float SoundAnalysis::peakHz(const std::vector<double>& spectrum, int rate, FrequencyBand band) {
+    const double binHz = static_cast<double>(rate) / kFftSize;
+    size_t best = 0;
+    for (size_t k = 1; k + 1 < spectrum.size(); ++k) {
+        const double hz = static_cast<double>(k) * binHz;
+        if (hz >= band.lowHz && hz < band.highHz && (best == 0 || spectrum[k] > spectrum[best])) best = k;
+    }
+    if (best == 0 || spectrum[best] <= 1e-12) return 0;
+    // The top of a parabola through the peak and its neighbours (in dB).
+    const double a = std::log(spectrum[best - 1] + 1e-30), b = std::log(spectrum[best] + 1e-30),
+                 c = std::log(spectrum[best + 1] + 1e-30);
+    const double denom = a - 2 * b + c;
+    const double shift = denom < 0 ? std::clamp(0.5 * (a - c) / denom, -0.5, 0.5) : 0.0;
+    return static_cast<float>((static_cast<double>(best) + shift) * binHz);
 }
 
 }  // namespace eng

@@ -28,9 +28,16 @@ class SoundAnalysis {
     static std::vector<double> spectrum(const std::vector<float>& s);
     // Level in dB below full scale of the energy between the band's edges.
     static float bandDb(const std::vector<double>& spectrum, int rate, FrequencyBand band);
-    // The fundamental in minHz..maxHz by normalised autocorrelation of the
-    // whole segment; 0 when nothing in that range repeats (correlation < 0.3).
+    // The samples with everything outside the band taken out (one FFT over
+    // the whole segment).
+    static std::vector<float> bandPass(const std::vector<float>& s, int rate, FrequencyBand band);
+    // The fundamental in minHz..maxHz by normalised autocorrelation; 0 when
+    // nothing in that range repeats (correlation below 0.3).
     static float pitchHz(const std::vector<float>& s, int rate, float minHz, float maxHz);
+    // The frequency of the strongest line between the band's edges (the
+    // pitch of an engine, whose lowest harmonic is its loudest), refined
+    // between bins; 0 when the band holds nothing.
+    static float peakHz(const std::vector<double>& spectrum, int rate, FrequencyBand band);
 };
 
 }  // namespace eng

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <unistd.h>
+#include <vector>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/ClipSynth.h"
@@ -118,4 +120,33 @@ TEST(NullAudioDevice, StaleAndUnknownVoicesAreHarmless) {
     dev.update(std::nanf(""));
     dev.update(-1);
     EXPECT_NE(dev.createVoice(), kNoVoice);
+}
+
+// A stream through the real OpenAL path: blocks queued, played, taken back
+// when played; stopped, it drops its queue and starts again from new blocks.
+TEST(OpenAlDevice, StreamsBlocksThroughTheFileBackEnd) {
+    const std::string dir = ::testing::TempDir();
+    const std::string conf = dir + "/alsoft-stream.conf";
+    std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << dir << "/alsoft-stream-out.wav\n";
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    std::string why;
+    auto dev = OpenAlDevice::open(&why);
+    if (!dev) GTEST_SKIP() << "OpenAL could not open its file back-end (" << why << ")";
+    VoiceId s = dev->createStream(44100, 1024, 4);
+    ASSERT_NE(s, kNoVoice);
+    std::vector<float> block(1024, 0.25f);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(dev->streamFreeBlocks(s), 4);
+        for (int i = 0; i < 4; ++i) EXPECT_TRUE(dev->queueStreamBlock(s, block.data()));
+        EXPECT_FALSE(dev->queueStreamBlock(s, block.data())) << "all four are queued";
+        dev->play(s);
+        EXPECT_EQ(dev->state(s), VoiceState::Playing) << "round " << round;
+        // The file back-end plays in real time: after 0.2 s at least two blocks are back.
+        for (int waited = 0; waited < 100 && dev->streamFreeBlocks(s) < 2; ++waited) usleep(5000);
+        EXPECT_GE(dev->streamFreeBlocks(s), 2);
+        dev->stop(s);
+        EXPECT_EQ(dev->state(s), VoiceState::Stopped);
+    }
+    dev->destroyVoice(s);
+    EXPECT_EQ(dev->voiceCount(), 0);
 }
