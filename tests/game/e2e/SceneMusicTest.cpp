@@ -56,3 +56,25 @@ TEST(SceneMusic, TheSongsRunAMinuteBeforeTheyRepeatAndTheJinglesOnce) {
         EXPECT_LT(j->lengthSeconds(), 8);
     }
 }
+
+TEST(SceneMusic, TheStoredSwitchSilencesTheNextRunAndTheFinishPlaysItsJingle) {
+    eng::World::resetStatics();
+    eng::HeadlessWorld h(3);
+    h.prefs.setInt("Music", 1);  // switched off in an earlier run
+    registerGameScenes(h.world, e2e::shippedContent());
+    GameLoader::gamefrom = 1;
+    h.world.loadScene(1);
+    h.runSeconds(2);
+    EXPECT_EQ(player(h).playing(), nullptr);
+    EXPECT_EQ(player(h).gain(), 0);
+    h.prefs.setInt("Music", 0);  // the button, or a script
+    h.runSeconds(0.1);
+    EXPECT_EQ(player(h).playing(), music().menu.get());
+    ASSERT_NE(SoundManager::sm, nullptr);
+    SoundManager::sm->Play_resultJingle(true);
+    h.runSeconds(0.5);
+    EXPECT_EQ(player(h).playing(), music().win.get());
+    h.runSeconds(10);
+    EXPECT_EQ(player(h).playing(), nullptr) << "silence once the jingle has rung out";
+    eng::World::resetStatics();
+}

@@ -15,7 +15,8 @@ if [ -n "$emulator" ]; then
   skip "under an emulator ($emulator) the game runs far below real time, so a real-time recording cannot be judged"
 fi
 command -v xvfb-run >/dev/null || skip "xvfb-run is not installed (scripts/setup-deps)"
-true
+# A fresh folder: the stored music switch of an earlier run would silence this one.
+rm -rf "$work"
 mkdir -p "$work/data"
 cat > "$work/alsoft.conf" <<CONF
 [general]
