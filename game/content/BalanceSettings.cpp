@@ -1,5 +1,7 @@
 #include "game/content/BalanceSettings.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "game/content/JsonFields.h"
 
@@ -12,16 +14,45 @@ void readModel(const JsonFields& f, PlayerModelSettings& m) {
     m.flipPitch = f.number("flipPitch", m.flipPitch, 5, 89);
     m.risingPitch = f.number("risingPitch", m.risingPitch, 0, 89);
     m.risingRate = f.number("risingRate", m.risingRate, 0, 1000);
-    m.descentPitch = f.number("descentPitch", m.descentPitch, 0, 89);
-    m.descentSpeed = f.number("descentSpeed", m.descentSpeed, 0, 100);
+    m.lookAhead = f.number("lookAhead", m.lookAhead, 1, 40);
+    m.descentSlope = f.number("descentSlope", m.descentSlope, 0.02f, 5);
+    m.runawaySpeed = f.number("runawaySpeed", m.runawaySpeed, 1, 100);
+    m.crestSpeed = f.number("crestSpeed", m.crestSpeed, 1, 100);
+    m.coastAboveCruise = f.flag("coastAboveCruise", m.coastAboveCruise);
     m.easeOffInAir = f.flag("easeOffInAir", m.easeOffInAir);
-    m.reactionSeconds = f.number("reactionSeconds", m.reactionSeconds, 0, 2);
-    m.reactionJitter = f.number("reactionJitter", m.reactionJitter, 0, 2);
-    m.overRevChance = f.number("overRevChance", m.overRevChance, 0, 1);
+    m.crestHoldChance = f.number("crestHoldChance", m.crestHoldChance, 0, 1);
+    m.reactionMin = f.number("reactionMin", m.reactionMin, 0, 2);
+    m.reactionMax = std::max(m.reactionMin, f.number("reactionMax", m.reactionMax, 0, 2));
+    m.liftRate = f.number("liftRate", m.liftRate, 0, 5);
+    m.liftMin = f.number("liftMin", m.liftMin, 0, 5);
+    m.liftMax = std::max(m.liftMin, f.number("liftMax", m.liftMax, 0, 5));
+    m.fuelReserve = f.number("fuelReserve", m.fuelReserve, -1, 100);
     m.groundProbe = f.number("groundProbe", m.groundProbe, 0.5f, 10);
 }
 
 }  // namespace
+
+PlayerModelSettings BalanceSettings::carefulDefaults() {
+    PlayerModelSettings m;
+    m.runawaySpeed = 20;
+    m.coastAboveCruise = true;
+    m.crestSpeed = 10;
+    m.reactionMin = 0.15f;
+    m.reactionMax = 0.3f;
+    m.fuelReserve = 1;
+    return m;
+}
+
+PlayerModelSettings BalanceSettings::medianDefaults() {
+    PlayerModelSettings m;
+    m.descentSlope = 0.3f;
+    m.runawaySpeed = 14;
+    m.crestHoldChance = 0.5f;
+    m.reactionMin = 0.25f;
+    m.reactionMax = 0.6f;
+    m.liftRate = 0.15f;
+    return m;
+}
 
 BalanceSettings BalanceSettings::load(const std::string& path) {
     BalanceSettings s;
@@ -41,6 +72,17 @@ BalanceSettings BalanceSettings::load(const std::string& path) {
         }
         if (ok) s.upgradeLevels = levels;
         else eng::Log::error("balance.json: field \"upgradeLevels\" must be a list of numbers 0..2; using the default");
+    }
+    if (f.has("trucks")) {
+        const auto& list = doc["trucks"];
+        std::vector<int> trucks;
+        bool ok = list.is_array() && !list.empty();
+        for (const auto& v : ok ? list : nlohmann::json::array()) {
+            if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 99) ok = false;
+            else trucks.push_back(v.get<int>());
+        }
+        if (ok) s.trucks = trucks;
+        else eng::Log::error("balance.json: field \"trucks\" must be a list of truck indices; using the default");
     }
     readModel(f.child("careful"), s.careful);
     readModel(f.child("median"), s.median);

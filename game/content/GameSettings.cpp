@@ -96,6 +96,7 @@ void readLayout(const JsonFields& f, RaceLayout& l) {
     l.opponentLaneZ = f.number("opponentLaneZ", l.opponentLaneZ, -10, 10);
     l.startClearance = f.number("startClearance", l.startClearance, 0.3f, 5);
     l.startInset = f.number("startInset", l.startInset, 0, 50);
+    l.startFootprint = f.number("startFootprint", l.startFootprint, 0, 5);
     l.trackWidth = f.number("trackWidth", l.trackWidth, 2, 40);
     l.runUp = f.number("runUp", l.runUp, 5, 200);
     l.runOut = f.number("runOut", l.runOut, 20, 500);

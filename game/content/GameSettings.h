@@ -83,6 +83,7 @@ struct RaceLayout {
     float opponentLaneZ = 1.5f;          // m, world z the opponent's truck drives at, default 1.5
     float startClearance = 1.25f;        // m above the ground at the start points (truck origin), default 1.25
     float startInset = 12;               // m from the track's first metre to the start points, default 12
+    float startFootprint = 2.5f;         // m before and after a start point whose ground the waiting truck clears, default 2.5
     float trackWidth = 7;                // m, width of the driving strip, default 7
     float runUp = 30;                    // m of flat ground behind the track start, default 30
     float runOut = 90;                   // m of flat ground past the finish, default 90

@@ -63,8 +63,11 @@ LevelSpec readLevel(const JsonFields& f, const LevelSpec& d) {
         s.at = z.number("at", s.at, 0, kMaxLength);
         s.length = z.number("length", s.length, 1, 60);
         s.force = z.number("force", s.force, -10000, 10000);
+        std::string lane = z.text("lane", "both");
+        if (!readLane(lane, s.lane)) eng::Log::error(z.where() + ": unknown lane \"" + lane + "\"; using both");
         return s;
     });
+    l.rivalStart = f.number("rivalStart", d.rivalStart, 0, kMaxLength);
     l.skyTop = f.color("skyTop", d.skyTop);
     l.skyBottom = f.color("skyBottom", d.skyBottom);
     l.groundTop = f.color("groundTop", d.groundTop);
@@ -95,6 +98,10 @@ void LevelCatalog::validate(LevelSpec& level, const std::string& where, float ma
     before = level.speedZones.size();
     std::erase_if(level.speedZones, [&](const SpeedZoneSpec& z) { return outside(z.at) || outside(z.at + z.length); });
     if (level.speedZones.size() != before) eng::Log::error(where + ": speed zone(s) off the track; dropped");
+    if (level.rivalStart > level.length - kFinishRunIn) {
+        level.rivalStart = level.length - kFinishRunIn;
+        eng::Log::error(where + ": the rival's start lies in the finish run-in; moved to where the run-in begins");
+    }
     float slope = level.maxSlope();
     if (slope > maxSlope && slope > 0) {
         // Flattening every hill by the same factor keeps the track's character.

@@ -31,6 +31,7 @@ struct SpeedZoneSpec {
     float at = 0;         // m from the track start where the zone begins, default 0
     float length = 8;     // m along the track, default 8
     float force = 1500;   // N along the truck's heading (negative: mud that holds it back), default 1500
+    Lane lane = Lane::Both;  // which truck's lane the zone covers, default both
 };
 
 struct LevelSpec {
@@ -39,6 +40,7 @@ struct LevelSpec {
     std::vector<HillSpec> hills;
     std::vector<FuelCanSpec> fuelCans;
     std::vector<SpeedZoneSpec> speedZones;
+    float rivalStart = 0;        // m the rival's start point lies ahead of the player's, default 0
     eng::Color skyTop{0.3f, 0.55f, 0.9f};           // sky at the top of the view, default blue
     eng::Color skyBottom{0.85f, 0.92f, 0.98f};      // sky at the horizon, default haze
     eng::Color groundTop{0.35f, 0.62f, 0.25f};      // driving surface, default grass green

@@ -68,14 +68,21 @@ float TrackBuilder::groundY(const LevelSpec& level, float worldX) const {
     return level.heightAt(worldX - startX(level));
 }
 
+float TrackBuilder::startY(const LevelSpec& level, float x) const {
+    // The truck waits level: on a slope it must clear the ground under its whole length.
+    float y = groundY(level, x);
+    for (float d = -layout_.startFootprint; d <= layout_.startFootprint; d += 0.5f) y = std::max(y, groundY(level, x + d));
+    return y + layout_.startClearance;
+}
+
 eng::Vec3 TrackBuilder::playerStart(const LevelSpec& level) const {
     float x = startX(level) + layout_.startInset;
-    return {x, groundY(level, x) + layout_.startClearance, layout_.playerLaneZ};
+    return {x, startY(level, x), layout_.playerLaneZ};
 }
 
 eng::Vec3 TrackBuilder::opponentStart(const LevelSpec& level) const {
-    float x = startX(level) + layout_.startInset;
-    return {x, groundY(level, x) + layout_.startClearance, layout_.opponentLaneZ};
+    float x = startX(level) + layout_.startInset + level.rivalStart;
+    return {x, startY(level, x), layout_.opponentLaneZ};
 }
 
 float TrackBuilder::laneZ(Lane lane) const {
@@ -162,11 +169,13 @@ void TrackBuilder::buildFuelCan(eng::GameObject& root, const LevelSpec& level, c
 void TrackBuilder::buildSpeedZone(eng::GameObject& root, const LevelSpec& level, const SpeedZoneSpec& zone, int k) {
     float x0 = startX(level) + zone.at;
     float xc = x0 + zone.length * 0.5f;
-    eng::Vec3 pos{xc, groundY(level, xc) + layout_.speedZoneHeight * 0.5f, 0};
+    // A zone in one lane covers that half of the track.
+    const float width = zone.lane == Lane::Both ? layout_.trackWidth : layout_.trackWidth * 0.5f;
+    eng::Vec3 pos{xc, groundY(level, xc) + layout_.speedZoneHeight * 0.5f, laneZ(zone.lane)};
     eng::GameObject& o = root.createChild((zone.force < 0 ? "MudZone" : "BoostZone") + std::to_string(k), pos);
     auto& trig = o.addComponent<eng::BoxCollider>();
     trig.setIsTrigger(true);
-    trig.setSize({zone.length, layout_.speedZoneHeight, layout_.trackWidth});
+    trig.setSize({zone.length, layout_.speedZoneHeight, width});
     o.addComponent<AISpeedController>().inputValue = zone.force;
     // Marks on the ground: chevrons for a boost, puddles for mud.
     for (float d = 0.5f; d < zone.length; d += 1.5f) {
@@ -174,7 +183,7 @@ void TrackBuilder::buildSpeedZone(eng::GameObject& root, const LevelSpec& level,
         float y0 = groundY(level, x - 0.3f), y1 = groundY(level, x + 0.3f);
         float pitch = std::atan2(y1 - y0, 0.6f) * eng::kRad2Deg;
         eng::Vec3 local{x - xc, groundY(level, x) + 0.04f - pos.y, 0};
-        eng::GameObject& mark = prop(o, "Mark", local, {0.5f, 0.03f, layout_.trackWidth * 0.85f}, unitBox_,
+        eng::GameObject& mark = prop(o, "Mark", local, {0.5f, 0.03f, width * 0.85f}, unitBox_,
                                      zone.force < 0 ? mud_ : boost_);
         // Boxes along x: the slope turns about z.
         mark.transform().setLocalRotation(eng::Quat::euler(0, 0, pitch));

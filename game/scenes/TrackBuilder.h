@@ -21,6 +21,8 @@ public:
 
     // World x where the level's start line lies.
     float startX(const LevelSpec& level) const { return layout_.finishX - level.length; }
+    // Height of a start point at `x`: clear of the ground under the waiting truck.
+    float startY(const LevelSpec& level, float x) const;
     // Ground height under world x (flat before the start and past the finish).
     float groundY(const LevelSpec& level, float worldX) const;
     // Start points (truck origin positions) of both lanes.

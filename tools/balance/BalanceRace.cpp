@@ -1,15 +1,16 @@
 #include "tools/balance/BalanceRace.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
 #include "engine/app/HeadlessWorld.h"
 #include "game/race/AutoPilot.h"
 #include "game/race/GameControllerScript.h"
-#include "game/race/PlayerModel.h"
 #include "game/race/UserInputControl.h"
 #include "engine/physics/RigidBody.h"
 #include "game/scenes/GameScenes.h"
+#include "tools/balance/HumanDriver.h"
 
 namespace balance {
 
@@ -17,11 +18,30 @@ namespace {
 constexpr float kFrame = 1.0f / 60;  // the frame rate players see: per-frame ramps and counters stay as in play
 constexpr const char* kUpgradeKeys[] = {"wheelradius", "wheeloffset", "springlength", "springstrength",
                                         "fuelupgrade", "engineupgrade"};
+// How long the loser would still need at the finish: the distance it has
+// left at the mean speed it made so far, at most the race's time limit.
+float timeBehind(float progress, double raceTime, float raceSeconds) {
+    if (progress <= 0) return raceSeconds;
+    return static_cast<float>(std::min<double>(raceSeconds, raceTime * (1 - std::min(progress, 1.0f)) / progress));
+}
+
+// One line of --trace: both trucks' progress, the player's speed, place,
+// tilt (up and forward axes' height), tank and pedal.
+void traceLine(const GameControllerScript& gcs, double raceTime) {
+    const eng::Transform& t = gcs.Playerrigidbody->gameObject().transform();
+    const UserInputControl* in = UserInputControl::uic;
+    const char* pedal = !in ? "-" : in->_Acceleration ? "gas" : in->_Brake ? "brake" : "-";
+    std::printf("t %5.1f  player %.3f  opponent %.3f  speed %5.1f m/s  x %6.1f  up %5.2f  fwd %5.2f  fuel %5.1f  %s\n",
+                raceTime, static_cast<double>(gcs.playerpos), static_cast<double>(gcs.opponentpos),
+                static_cast<double>(gcs.Playerrigidbody->velocity().length()), static_cast<double>(t.position().x),
+                static_cast<double>(t.up().y), static_cast<double>(t.forward().y), static_cast<double>(gcs.fuel), pedal);
+}
+
 }  // namespace
 
 const char* toString(Driver d) {
     switch (d) {
-    case Driver::Autopilot: return "autopilot";
+    case Driver::Holder: return "holder";
     case Driver::Careful: return "careful";
     case Driver::Median: return "median";
     }
@@ -29,7 +49,7 @@ const char* toString(Driver d) {
 }
 
 bool parseDriver(const std::string& s, Driver& out) {
-    for (Driver d : {Driver::Autopilot, Driver::Careful, Driver::Median})
+    for (Driver d : {Driver::Holder, Driver::Careful, Driver::Median})
         if (s == toString(d)) {
             out = d;
             return true;
@@ -39,22 +59,23 @@ bool parseDriver(const std::string& s, Driver& out) {
 
 std::string RaceRow::csvHeader() {
     return "level,truck,upgrade,driver,seed,winner,player_time,opponent_time,player_progress,opponent_progress,"
-           "fuel_left,wrecks,resets";
+           "fuel_left,wrecks,resets,margin,dry_at";
 }
 
 std::string RaceRow::csv() const {
     char buf[256];
-    std::snprintf(buf, sizeof buf, "%d,%d,%.2f,%s,%llu,%s,%.3f,%.3f,%.4f,%.4f,%.2f,%d,%d", job.level, job.truck,
+    std::snprintf(buf, sizeof buf, "%d,%d,%.2f,%s,%llu,%s,%.3f,%.3f,%.4f,%.4f,%.2f,%d,%d,%.2f,%.2f", job.level, job.truck,
                   static_cast<double>(job.upgrade), toString(job.driver), static_cast<unsigned long long>(job.seed),
                   winner.c_str(), static_cast<double>(playerTime), static_cast<double>(opponentTime),
                   static_cast<double>(playerProgress), static_cast<double>(opponentProgress),
-                  static_cast<double>(fuelLeft), wrecks, resets);
+                  static_cast<double>(fuelLeft), wrecks, resets, static_cast<double>(margin),
+                  static_cast<double>(dryAt));
     return buf;
 }
 
 bool RaceRow::parseCsv(const std::string& line, RaceRow& r) {
     std::stringstream in(line);
-    std::string f[13];
+    std::string f[15];
     for (auto& s : f)
         if (!std::getline(in, s, ',')) return false;
     try {
@@ -71,6 +92,8 @@ bool RaceRow::parseCsv(const std::string& line, RaceRow& r) {
         r.fuelLeft = std::stof(f[10]);
         r.wrecks = std::stoi(f[11]);
         r.resets = std::stoi(f[12]);
+        r.margin = std::stof(f[13]);
+        r.dryAt = std::stof(f[14]);
     } catch (...) {
         return false;
     }
@@ -95,10 +118,10 @@ RaceRow runRace(const GameContent& content, const RaceJob& job, float raceSecond
         return row;
     }
     eng::GameObject& driverObj = gcs->gameObject();
-    if (job.driver == Driver::Autopilot) {
+    if (job.driver == Driver::Holder) {
         driverObj.addComponent<AutoPilot>();
     } else {
-        auto& m = driverObj.addComponent<PlayerModel>();
+        auto& m = driverObj.addComponent<HumanDriver>();
         m.settings = job.driver == Driver::Careful ? content.balance.careful : content.balance.median;
         m.seed = job.seed * 7919 + static_cast<uint64_t>(job.level * 64 + job.truck);
     }
@@ -115,12 +138,10 @@ RaceRow runRace(const GameContent& content, const RaceJob& job, float raceSecond
             gcs->DisableWreckedUI();  // the player resets the truck and drives on
         }
         if (gcs->OpponentCarWrecked && !opponentWasReset) ++row.resets;
-        if (trace && static_cast<int>(raceTime * 2) != static_cast<int>((raceTime - h.world.time().deltaTime) * 2))
-            std::printf("t %5.1f  player %.3f  opponent %.3f  speed %5.1f m/s  fuel %5.1f  pedal %s\n", raceTime,
-                        static_cast<double>(gcs->playerpos), static_cast<double>(gcs->opponentpos),
-                        static_cast<double>(gcs->Playerrigidbody->velocity().length()), static_cast<double>(gcs->fuel),
-                        UserInputControl::uic && UserInputControl::uic->_Acceleration ? "gas" : "-");
+        if (trace && static_cast<int>(raceTime * 10) != static_cast<int>((raceTime - h.world.time().deltaTime) * 10))
+            traceLine(*gcs, raceTime);
         opponentWasReset = gcs->OpponentCarWrecked;
+        if (row.dryAt < 0 && gcs->fuel <= 0) row.dryAt = static_cast<float>(raceTime);
     }
     row.playerProgress = gcs->playerpos;
     row.opponentProgress = gcs->opponentpos;
@@ -130,9 +151,11 @@ RaceRow runRace(const GameContent& content, const RaceJob& job, float raceSecond
     } else if (gcs->levelwinnerid == 0) {
         row.winner = "player";
         row.playerTime = static_cast<float>(raceTime);
+        row.margin = timeBehind(gcs->opponentpos, raceTime, raceSeconds);
     } else {
         row.winner = "opponent";
         row.opponentTime = static_cast<float>(raceTime);
+        row.margin = timeBehind(gcs->playerpos, raceTime, raceSeconds);
     }
     eng::World::resetStatics();
     return row;

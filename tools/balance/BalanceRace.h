@@ -10,7 +10,8 @@
 
 namespace balance {
 
-enum class Driver { Autopilot, Careful, Median };
+// holder: the pedal down from GO to the finish; careful and median: person-like (HumanDriver).
+enum class Driver { Holder, Careful, Median };
 const char* toString(Driver d);
 bool parseDriver(const std::string& s, Driver& out);
 
@@ -18,7 +19,7 @@ struct RaceJob {
     int level = 0;
     int truck = 0;
     float upgrade = 0.1f;  // value of all six upgrades
-    Driver driver = Driver::Autopilot;
+    Driver driver = Driver::Holder;
     uint64_t seed = 1;
 };
 
@@ -32,6 +33,8 @@ struct RaceRow {
     float fuelLeft = 0;          // tank at the end, 0..100
     int wrecks = 0;              // times the player's truck was wrecked (and reset)
     int resets = 0;              // times the opponent's truck was reset
+    float margin = 0;            // s the loser was behind at the finish: its distance left at its own mean speed (0 with no winner)
+    float dryAt = -1;            // s into the race at which the tank read empty, -1 when it never did
 
     static std::string csvHeader();
     std::string csv() const;
@@ -39,8 +42,8 @@ struct RaceRow {
 };
 
 // Runs one race; `raceSeconds` of game time after the countdown at most.
-// With `trace`, prints the player's progress, speed and fuel every half
-// second of race time (for looking into one race).
+// With `trace`, prints both progresses, the player's speed, tilt and fuel every
+// tenth of a second of race time (for looking into one race).
 RaceRow runRace(const GameContent& content, const RaceJob& job, float raceSeconds, bool trace = false);
 
 }  // namespace balance

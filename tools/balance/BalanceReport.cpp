@@ -14,10 +14,10 @@ namespace balance {
 
 namespace {
 
-constexpr Driver kDrivers[] = {Driver::Autopilot, Driver::Careful, Driver::Median};
+constexpr Driver kDrivers[] = {Driver::Holder, Driver::Careful, Driver::Median};
 
 struct Cell {
-    int races = 0, wins = 0, losses = 0, unfinished = 0, dry = 0;
+    int races = 0, wins = 0, losses = 0, unfinished = 0;
     double time = 0, fuel = 0;  // sums over the player's wins
 };
 
@@ -82,7 +82,6 @@ Tables aggregate(const std::vector<RaceRow>& rows) {
         } else {
             ++c.unfinished;
         }
-        if (r.winner != "player" && r.fuelLeft <= 0) ++c.dry;
     }
     return t;
 }
@@ -149,6 +148,51 @@ std::string gnuplotScript(const Tables& t, const std::string& dir) {
     lines("finish-time", "Player finish time of winning races against level", "s", 2);
     lines("fuel-left", "Fuel left at the finish of winning races", "tank (0-100)", 3);
     return s.str();
+}
+
+std::string fixed(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", v);
+    return buf;
+}
+
+// "k/n = p%" of the rows that `in` selects, counting those that `hit`.
+template <class In, class Hit>
+std::string share(const std::vector<RaceRow>& rows, In&& in, Hit&& hit) {
+    int n = 0, k = 0;
+    for (const RaceRow& r : rows)
+        if (in(r)) ++n, k += hit(r) ? 1 : 0;
+    if (n == 0) return "&ndash;";
+    return std::to_string(static_cast<int>(100.0 * k / n + 0.5)) + "% (" + std::to_string(k) + "/" +
+           std::to_string(n) + ")";
+}
+
+// Rival wins per truck and upgrade in level bands of four, each driver.
+void bandTable(std::ostream& h, const Tables& t, const std::vector<RaceRow>& rows) {
+    std::set<float> upgrades;
+    for (const RaceRow& r : rows) upgrades.insert(r.job.upgrade);
+    const int last = t.levels.empty() ? 0 : *t.levels.rbegin();
+    for (Driver d : t.drivers) {
+        h << "<h2>Rival wins by truck, upgrade and level band, chance per race (" << toString(d)
+          << ")</h2><table><tr><th>truck</th><th>upgrade</th>";
+        for (int b = 0; b <= last / 4; ++b) h << "<th>levels " << 4 * b + 1 << "-" << 4 * b + 4 << "</th>";
+        h << "</tr>";
+        for (int truck : t.trucks)
+            for (float u : upgrades) {
+                h << "<tr><td>" << truck << "</td><td>" << fixed(u) << "</td>";
+                for (int b = 0; b <= last / 4; ++b)
+                    h << "<td>"
+                      << share(rows,
+                               [&](const RaceRow& r) {
+                                   return r.job.driver == d && r.job.truck == truck && r.job.upgrade == u &&
+                                          r.job.level / 4 == b;
+                               },
+                               [](const RaceRow& r) { return r.winner != "player"; })
+                      << "</td>";
+                h << "</tr>";
+            }
+        h << "</table>\n";
+    }
 }
 
 void htmlTable(std::ostream& h, const Tables& t, const char* title, auto&& pick) {
@@ -222,12 +266,23 @@ bool writeReport(const std::vector<RaceRow>& rows, const std::string& dir, Repor
       << "td,th{border:1px solid #bbb;padding:4px 10px;text-align:left}th{background:#eef}img{max-width:100%}"
       << "</style></head><body><h1>truckduel balance report</h1><p>" << rows.size() << " races, "
       << t.levels.size() << " levels, " << t.trucks.size() << " trucks.</p>\n";
-    htmlTable(h, t, "Opponent win rate (always / never marked)", opponentRate);
+    h << "<p>Every figure below is a chance per race: the share of the races of that cell (every truck, upgrade"
+         " and seed of the run that falls in it) with the outcome named.</p>\n";
+    htmlTable(h, t, "Rival wins per level, chance per race (always / never marked)", opponentRate);
+    htmlTable(h, t, "Tank ran dry, chance per race (every race counted, won or lost)", [&](Driver d, int level) {
+        return share(rows, [&](const RaceRow& r) { return r.job.driver == d && r.job.level == level; },
+                     [](const RaceRow& r) { return r.dryAt >= 0; });
+    });
+    htmlTable(h, t, "Player's wins: the rival's mean time behind at the line (s)", [&](Driver d, int level) {
+        double sum = 0;
+        int n = 0;
+        for (const RaceRow& r : rows)
+            if (r.job.driver == d && r.job.level == level && r.winner == "player") sum += r.margin, ++n;
+        return n ? fixed(sum / n) : std::string("&ndash;");
+    });
+    bandTable(h, t, rows);
     htmlTable(h, t, "Trucks that never win the level", [&](Driver d, int level) {
         return trucksWhere(d, level, [](const Cell& c) { return c.wins == 0; });
-    });
-    htmlTable(h, t, "Trucks that run dry before the finish", [&](Driver d, int level) {
-        return trucksWhere(d, level, [](const Cell& c) { return c.dry > 0; });
     });
     for (const std::string& png : files.plots)
         h << "<p><img alt='" << png.substr(png.rfind('/') + 1) << "' src='data:image/png;base64,"

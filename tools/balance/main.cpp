@@ -3,7 +3,7 @@
 // draws the report (see the README, "Balance report").
 //
 //   balance [--levels 0,1,...] [--trucks 0,39] [--upgrades 0.1,0.5,1]
-//           [--drivers autopilot,careful,median] [--seeds N] [--workers N]
+//           [--drivers holder,careful,median] [--seeds N] [--workers N]
 //           [--out DIR] [--content DIR] [--report-only]
 //           [--shard K/N] [--merge DIR]
 //           [--slurm --shards N [--cpus-per-task C] [--time-limit MIN] [--partition P] [--dry-run] [--resume]]
@@ -34,9 +34,9 @@ volatile sig_atomic_t gInterrupted = 0;
 void onInterrupt(int) { gInterrupted = 1; }
 
 struct Options {
-    std::vector<int> levels, trucks;  // empty: all
+    std::vector<int> levels, trucks;  // empty: every level, the content's trucks
     std::vector<float> upgrades;      // empty: content's list
-    std::vector<balance::Driver> drivers{balance::Driver::Autopilot, balance::Driver::Careful, balance::Driver::Median};
+    std::vector<balance::Driver> drivers{balance::Driver::Holder, balance::Driver::Careful, balance::Driver::Median};
     int seeds = 0;                    // 0: content's count
     int workers = 0;                  // 0: one per core
     std::string out = "balance-report";
@@ -82,7 +82,7 @@ int usage() {
                  "               [--shard K/N] [--merge DIR]\n"
                  "               [--slurm [--shards N] [--cpus-per-task C] [--time-limit MIN] [--partition P]\n"
                  "                        [--dry-run] [--resume]]\n"
-                 "  drivers: autopilot, careful, median; defaults from content/balance.json\n"
+                 "  drivers: holder, careful, median; defaults from content/balance.json\n"
                  "  --trace: run only the first race and print its progress, speed and fuel\n"
                  "  --shard K/N: run every N-th race from the K-th (0 <= K < N) into OUT/shards/\n"
                  "  --merge DIR: join DIR/shards/ into DIR/races.csv and draw the report\n"
@@ -289,7 +289,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (o.levels.empty()) for (int i = 0; i < content.levels.count(); ++i) o.levels.push_back(i);
-    if (o.trucks.empty()) for (int i = 0; i < content.trucks.count(); ++i) o.trucks.push_back(i);
+    if (o.trucks.empty())
+        for (int t : content.balance.trucks) if (t < content.trucks.count()) o.trucks.push_back(t);
     if (o.upgrades.empty()) o.upgrades = content.balance.upgradeLevels;
     if (o.seeds == 0) o.seeds = content.balance.seeds;
     for (int l : o.levels) if (l < 0 || l >= content.levels.count()) return usage();

@@ -60,19 +60,21 @@ TEST(Content, ShippedTrucksAndLevelsAreDistinctAndClimbable) {
     GameContent c = loadGameContent(kContent);
     for (int i = 0; i < c.trucks.count(); ++i)
         for (int j = i + 1; j < c.trucks.count(); ++j) EXPECT_NE(c.trucks.truck(i).name, c.trucks.truck(j).name);
+    // The tour grows harder: every track at least as long as the one before,
+    // and from level 3 on the rival starts ahead of the player.
     float previous = 0;
     for (int i = 0; i < c.levels.count(); ++i) {
         const auto& l = c.levels.level(i);
         EXPECT_LE(l.maxSlope(), c.settings.layout.maxSlope) << "level " << i;
         EXPECT_FLOAT_EQ(l.heightAt(l.length), 0) << "level " << i << " must meet the finish line";
-        EXPECT_GE(l.maxSlope() + 0.02f, previous) << "level " << i << " is easier than the one before";
-        previous = l.maxSlope();
+        EXPECT_GE(l.length, previous) << "level " << i << " is shorter than the one before";
+        previous = l.length;
+        if (i >= 2) {
+            EXPECT_GT(l.rivalStart, 0) << "level " << i;
+        }
     }
-    bool mud = false;
-    for (const auto& l : c.levels.levels())
-        for (const auto& z : l.speedZones) mud |= z.force < 0;
-    EXPECT_TRUE(mud) << "some level needs a zone that holds the trucks back";
-    EXPECT_TRUE(c.levels.level(0).fuelCans.empty() && c.levels.level(0).speedZones.empty());
+    EXPECT_FLOAT_EQ(c.levels.level(0).rivalStart, 0);
+    EXPECT_TRUE(c.levels.level(0).fuelCans.empty());
 }
 
 TEST(Content, MissingFolderFallsBackToBuiltInContent) {

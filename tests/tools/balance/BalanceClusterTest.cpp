@@ -13,7 +13,7 @@ namespace {
 
 std::vector<RaceJob> matrix(int levels, int seeds) {
     std::vector<RaceJob> jobs;
-    for (Driver d : {Driver::Autopilot, Driver::Median})
+    for (Driver d : {Driver::Holder, Driver::Median})
         for (int l = 0; l < levels; ++l)
             for (int s = 1; s <= seeds; ++s) jobs.push_back({l, 3, 0.5f, d, static_cast<uint64_t>(s)});
     return jobs;
