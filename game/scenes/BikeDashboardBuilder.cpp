@@ -79,8 +79,9 @@ void BikeDashboardBuilder::buildButtons(eng::GameObject& canvas) {
 }
 
 void BikeDashboardBuilder::buildKeysHint(eng::GameObject& canvas) {
-    // Two lines at a readable size, in the free corner right of the boost gauge.
-    eng::Text& hint = UiKit::label(canvas, "KeysHint", {{-335, 50}, {630, 64}, {1, 0}},
+    // Two lines at a readable size under the row of buttons, clear of the
+    // gauges at the bottom also in a narrower (4:3) window.
+    eng::Text& hint = UiKit::label(canvas, "KeysHint", {{-265, -118}, {500, 64}, {1, 1}},
                                    "ARROWS/WASD ride   SPACE brake   SHIFT boost\nC view   B bike   G reset   E siren",
                                    21, {1, 1, 1, 0.9f}, false);
     hint.wrap = true;

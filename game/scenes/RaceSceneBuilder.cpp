@@ -184,7 +184,7 @@ GameControllerScript& RaceSceneBuilder::build() {
     GhostBuilder(world_, content_).build(playerRig_, *hudObj);
     // Pause: the pause menu over the race, time standing still, and the
     // settings screen over the pause menu (which keeps the time stopped).
-    eng::Button& pause = SettingsPanelBuilder::opener(*hudObj, "PauseButton", {{-283, -48}, {130, 64}, {1, 1}}, "PAUSE", 24);
+    eng::Button& pause = SettingsPanelBuilder::opener(*hudObj, "PauseButton", {{235, -118}, {140, 52}, {0, 1}}, "PAUSE", 22);
     pause.cancelButton = true;  // Escape and pad B pause the race
     pause.padButton = static_cast<int>(eng::PadButton::Start);  // and Start (RESUME takes it back)
     PauseMenu& menu = PauseMenuBuilder::build(canvas);

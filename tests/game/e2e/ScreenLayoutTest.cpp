@@ -54,7 +54,8 @@ TEST(ScreenLayout, RaceHintsBannersAndGhostLabelsKeepApart) {
     expectApart(w, {{"Acceltostarttxt", "Speedometer"}, {"Acceltostarttxt", "AccelButton"},
                     {"Hand_accel", "Acceltostarttxt"}, {"LevelClearedBanner", "GhostBest"},
                     {"LevelClearedBanner", "GhostDifference"}, {"LevelFailedBanner", "GhostBest"},
-                    {"LevelFailedBanner", "GhostDifference"}, {"GhostBest", "TopBar"}});
+                    {"LevelFailedBanner", "GhostDifference"}, {"GhostBest", "TopBar"},
+                    {"PauseButton", "TopBar"}, {"PauseButton", "ProfileButton"}, {"PauseButton", "FuelGauge"}});
     // Drawn under the result screens, so their dim covers them too.
     EXPECT_TRUE(under(w, "GhostBest", "HUD"));
     EXPECT_TRUE(under(w, "GhostDifference", "HUD"));
@@ -69,6 +70,7 @@ TEST(ScreenLayout, TheLoadingSpinnerKeepsOffTheSubtitleAndTheBikeParkHelpOffItsG
     expectApart(h.world, {{"Canvas/LoadingScreen/Spinner", "Canvas/LoadingScreen/Subtitle"}, {"Canvas/LoadingScreen/Spinner", "Canvas/LoadingScreen/LoadingText"}});
     h.world.loadScene(3);
     h.run(1);
-    expectApart(h.world, {{"KeysHint", "BoostGauge"}, {"KeysHint", "Dashboard"}});
+    expectApart(h.world, {{"KeysHint", "BoostGauge"}, {"KeysHint", "Dashboard"}, {"KeysHint", "CameraButton"},
+                          {"KeysHint", "SwitchBikeButton"}, {"KeysHint", "ResetButton"}, {"KeysHint", "PoliceButton"}});
     eng::World::resetStatics();
 }
