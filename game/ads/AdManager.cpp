@@ -99,7 +99,8 @@ void AdManager::onInitialized(const eng::InitializationStatus& status) {
 }
 
 void AdManager::startLoadingads() {
-    // Loading ads never waits for the consent flow; without it ads load as usual.
+    // The loads wait for the flow's say (GDPRScript::adsMayLoad); without the
+    // consent component they go ahead as usual.
     if (GDPRScript::gdpr) GDPRScript::gdpr->showConsentform();
 }
 

@@ -9,6 +9,13 @@
 //
 // Readiness is always asked of the held ad itself; the three flags are kept
 // for the scenes' controls and nothing in the game reads them.
+//
+// Built for a real SDK, under which the game may run on while an ad shows:
+// an ad on screen is never destroyed by a load of its kind (it is kept until
+// it closes, with its reward), a second rewarded request while one plays
+// asks for nothing, the periodic check (one loop for the run) waits while an
+// ad shows, and no ad loads before the consent flow has had its say; every
+// request carries the consent answer (non-personalised ads unless allowed).
 #pragma once
 
 #include <cstdint>
