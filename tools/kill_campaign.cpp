@@ -101,12 +101,16 @@ struct Campaign {
     void checkStore(const fs::path& dir, int run) {
         eng::Prefs prefs((dir / "prefs.sqlite").string());
         int present = 0, expected = 0;
-        for (int i = 0; i < kSeededCounters; ++i, ++expected)
-            present += prefs.getInt("Watchavideo" + std::to_string(i)) == 5;
+        std::string key;
+        for (int i = 0; i < kSeededCounters; ++i, ++expected) {
+            key.assign("Watchavideo").append(std::to_string(i));
+            present += prefs.getInt(key) == 5;
+        }
         for (int i = 0; i < 40; ++i)
             for (const char* s : kSuffixes) {
                 ++expected;
-                present += prefs.getFloat("Car" + std::to_string(i) + s) > 0.05f;
+                key.assign("Car").append(std::to_string(i)).append(s);
+                present += prefs.getFloat(key) > 0.05f;
             }
         const bool first = prefs.getInt("FirstTime") != 0;
         if (first && present == expected) ++seededWhole;

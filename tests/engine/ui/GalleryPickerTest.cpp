@@ -215,13 +215,15 @@ TEST(DesktopGalleryPicker, ADroppedFilePicksItEscapeAndCancelDoNot) {
 TEST(DesktopGalleryPicker, ThumbnailsArriveFromTheLoaderAndStalePagesAreDropped) {
     DesktopPickerWorld w(12);
     auto& loader = w.world.emplaceSystem<eng::ImageLoader>();
-    w.open();
+    // Pictures are only handed back at a frame's start: between the page's
+    // build and the next frame none can have landed.
+    w.picker->pickImage([&w](const std::string& p) { w.got.push_back(p); }, "", "image/*");
     auto picture = [&](int i) {
         return w.thumb(i)->transform().find("Picture")->gameObject().getComponent<eng::Image>();
     };
     EXPECT_EQ(w.picker->thumbnailsAsked(), 8);
-    EXPECT_FALSE(picture(1)->sprite) << "the frame that built the page did not decode";
-    ASSERT_TRUE(w.button("NextPage")->click());  // before the first page's pictures came
+    EXPECT_FALSE(picture(1)->sprite) << "building the page did not decode";
+    w.picker->showPage(1);  // before the first page's pictures came
     w.frame();
     loader.waitIdle();
     w.frame();
