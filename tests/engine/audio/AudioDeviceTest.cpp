@@ -15,16 +15,22 @@
 
 using namespace eng;
 
+namespace {
 // The real OpenAL path, through OpenAL Soft's file-writing back-end so it
 // runs without a sound card. OpenAL reads its configuration once per
-// process, so this runs before anything else opens a device.
-TEST(OpenAlDevice, PlaysThroughTheFileBackEnd) {
+// process, so each such test runs before anything else opens a device.
+std::unique_ptr<OpenAlDevice> openFileBackEnd(const std::string& name, std::string& why) {
     const std::string dir = ::testing::TempDir();
-    const std::string conf = dir + "/alsoft-test.conf";
-    std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << dir << "/alsoft-test-out.wav\n";
+    const std::string conf = dir + "/alsoft-" + name + ".conf";
+    std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << dir << "/alsoft-" << name << "-out.wav\n";
     setenv("ALSOFT_CONF", conf.c_str(), 1);
+    return OpenAlDevice::open(&why);
+}
+}  // namespace
+
+TEST(OpenAlDevice, PlaysThroughTheFileBackEnd) {
     std::string why;
-    auto dev = OpenAlDevice::open(&why);
+    auto dev = openFileBackEnd("test", why);
     if (!dev)
         GTEST_SKIP() << "OpenAL could not open its file back-end (" << why
                      << "); it reads its configuration once, so run this test in a fresh process";
@@ -125,12 +131,8 @@ TEST(NullAudioDevice, StaleAndUnknownVoicesAreHarmless) {
 // A stream through the real OpenAL path: blocks queued, played, taken back
 // when played; stopped, it drops its queue and starts again from new blocks.
 TEST(OpenAlDevice, StreamsBlocksThroughTheFileBackEnd) {
-    const std::string dir = ::testing::TempDir();
-    const std::string conf = dir + "/alsoft-stream.conf";
-    std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << dir << "/alsoft-stream-out.wav\n";
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
     std::string why;
-    auto dev = OpenAlDevice::open(&why);
+    auto dev = openFileBackEnd("stream", why);
     if (!dev) GTEST_SKIP() << "OpenAL could not open its file back-end (" << why << ")";
     VoiceId s = dev->createStream(44100, 1024, 4);
     ASSERT_NE(s, kNoVoice);

@@ -152,21 +152,27 @@ TEST(MusicPlayer, SwitchedOffIsSilentWithinAFifthOfASecondAndStartsAfreshWhenOn)
     EXPECT_LT(w.music.synth().stepsPlayed(), 6) << "from the start (a bar has 16 steps)";
 }
 
-TEST(MusicPlayer, UnderAnOverlayTheStreamHoldsAndTheMasterVolumeScalesIt) {
-    MusicWorld w;
-    w.music.play(w.a, 1, 0.1f);
-    w.run(0.5f);
-    const long steps = w.music.synth().stepsPlayed();
-    w.world.coverByOverlay();
-    w.run(1);
-    EXPECT_EQ(w.audio.listenerGain(), 0);
-    EXPECT_EQ(w.music.synth().stepsPlayed(), steps) << "nothing rendered under the overlay";
-    w.world.releaseOverlayCover();
-    w.audio.setMasterVolume(0.3f);
-    w.device->startCapture(44100, 2);
-    w.run(0.5f);
-    EXPECT_GT(w.music.synth().stepsPlayed(), steps);
-    EXPECT_FLOAT_EQ(w.audio.listenerGain(), 0.3f);
+TEST(MusicPlayer, UnderAnAdTheStreamHoldsAndTheMasterVolumeScalesIt) {
+    for (bool gameRuns : {false, true}) {
+        MusicWorld w;
+        w.music.play(w.a, 1, 0.1f);
+        w.run(0.5f);
+        const long steps = w.music.synth().stepsPlayed();
+        // An ad that holds the game, or one the game runs on under.
+        if (gameRuns) w.world.coverByOverlay();
+        else w.world.holdForOverlay();
+        w.run(1);
+        EXPECT_EQ(w.audio.listenerGain(), 0);
+        EXPECT_EQ(w.music.synth().stepsPlayed(), steps) << "nothing rendered under the ad";
+        if (gameRuns) w.world.releaseOverlayCover();
+        else w.world.releaseOverlayHold();
+        w.audio.setMasterVolume(0.3f);
+        w.device->startCapture(44100, 2);
+        w.run(0.5f);
+        EXPECT_GT(w.music.synth().stepsPlayed(), steps);
+        EXPECT_FLOAT_EQ(w.audio.listenerGain(), 0.3f);
+        EXPECT_GT(audiotest::rms(w.device->captured()), 0.01f);
+    }
 }
 
 TEST(MusicPlayer, AFrameOfMusicAllocatesNothing) {
