@@ -50,6 +50,13 @@ std::string quote(std::string_view s) {
     return q;
 }
 
+// The game's Input system, or null with the problem said.
+Input* inputOf(World& world, std::string& problem) {
+    Input* in = world.findSystem<Input>();
+    if (!in) problem = "the game has no Input system";
+    return in;
+}
+
 double numberArg(const std::string& w) {
     double v = 0;
     parseScriptNumber(w, v);  // checked by the parser
@@ -441,11 +448,8 @@ bool ScriptDriver::runType(World& world, const ScriptStep& s, std::string& probl
 }
 
 bool ScriptDriver::runKey(World& world, const ScriptStep& s, std::string& problem) {
-    Input* in = world.findSystem<Input>();
-    if (!in) {
-        problem = "the game has no Input system";
-        return false;
-    }
+    Input* in = inputOf(world, problem);
+    if (!in) return false;
     const Key k = Input::keyFromName(s.args[1]);
     const std::string& how = s.args[0];
     if (how == "down" || how == "tap") in->setKey(k, true);
@@ -456,11 +460,8 @@ bool ScriptDriver::runKey(World& world, const ScriptStep& s, std::string& proble
 // A tap holds the button for one frame: the game reads controller buttons
 // as held or not, so a press and release in the same frame would not count.
 bool ScriptDriver::runPad(World& world, const ScriptStep& s, std::string& problem) {
-    Input* in = world.findSystem<Input>();
-    if (!in) {
-        problem = "the game has no Input system";
-        return false;
-    }
+    Input* in = inputOf(world, problem);
+    if (!in) return false;
     const std::string& how = s.args[0];
     if (how == "axis") {
         in->setPadAxis(Input::padAxisFromName(s.args[1]), static_cast<float>(numberArg(s.args[2])));
@@ -473,11 +474,8 @@ bool ScriptDriver::runPad(World& world, const ScriptStep& s, std::string& proble
 }
 
 bool ScriptDriver::runAxis(World& world, const ScriptStep& s, std::string& problem) {
-    Input* in = world.findSystem<Input>();
-    if (!in) {
-        problem = "the game has no Input system";
-        return false;
-    }
+    Input* in = inputOf(world, problem);
+    if (!in) return false;
     if (s.args[1] == "clear") in->clearAxisOverride(s.args[0]);
     else in->overrideAxis(s.args[0], static_cast<float>(numberArg(s.args[1])));
     return true;
