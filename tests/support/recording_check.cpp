@@ -8,6 +8,7 @@
 // opens ("audio: playing through"), and the script's marks ("recording:
 // ...") say where the menu, the music switch and the race lie. Prints every
 // figure it judges; exits 1 when one is off.
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -27,10 +28,13 @@ constexpr float kMelodyBandDb = -45;      // and in the melody band
 constexpr eng::FrequencyBand kBass{40, 250};
 constexpr eng::FrequencyBand kMelody{500, 2000};
 constexpr eng::FrequencyBand kEngine{150, 1500};  // the engine's harmonics under way, above the tyres' rumble
-constexpr eng::FrequencyBand kIdle{40, 150};      // and at idle, whose firing lies lower
+constexpr eng::FrequencyBand kIdle{20, 150};      // and at idle (400 rpm once the pedal is let go: 27 Hz)
 constexpr float kSilenceAfter = 0.5f;     // s after the switch by which the music is gone
 constexpr float kSilenceDb = -60;         // and the menu this quiet from then on
 constexpr float kClickDb = -45;           // a button's click in the quiet menu at least this loud
+constexpr float kRaceDropDb = 6;          // the race's melody band this much lower without music (engines stay)
+constexpr float kQuarterDb = -12.04f;     // a quarter of the volume, in dB
+constexpr float kVolumeToleranceDb = 3;   // allowed off that
 constexpr float kEffectsLevelDb = -40;    // the race's engines and the rest still this loud without music
 constexpr float kPitchRise = 1.5f;        // the engine's pitch at full pedal over its idle pitch
 
@@ -78,7 +82,8 @@ int main(int argc, char** argv) {
     }
     eng::ClipRef clip = eng::WavFile::load(argv[1]);
     Marks marks = readLog(argv[2]);
-    const char* need[] = {"menu from here", "menu to here", "menu music off", "click", "music off", "race 1", "race 8"};
+    const char* need[] = {"menu from here", "menu to here", "menu music off", "click", "race full volume",
+                          "race quarter volume", "music off", "race 1", "race 8"};
     bool complete = clip && marks.deviceOpened >= 0;
     for (const char* n : need) complete = complete && marks.at.count(n);
     if (!complete) {
@@ -113,14 +118,25 @@ int main(int argc, char** argv) {
     judge.check(clickDb > kClickDb, fmt("menu music off: the button's click at %.1f dB (at least %.0f)", clickDb,
                                         kClickDb));
 
+    // The volume slider at a quarter: music and engines a quarter as loud.
+    const double full = marks.at["race full volume"], quarter = marks.at["race quarter volume"];
+    const float fullDb = SoundAnalysis::rmsDb(window(full, full + 1.4));
+    const float quarterDb = SoundAnalysis::rmsDb(window(quarter + 0.2, quarter + 1.5));
+    judge.check(std::abs(quarterDb - fullDb - kQuarterDb) <= kVolumeToleranceDb,
+                fmt("volume 0.25: the race at %.1f dB against %.1f dB at full volume (%.1f dB expected)", quarterDb,
+                    fullDb, fullDb + kQuarterDb));
+
     // The music switched off in the race's profile panel: the engines play on.
     const double off = marks.at["music off"];
-    std::vector<float> before = window(off - 2.0, off - 0.1);
+    std::vector<float> before = window(full, full + 1.4);  // music on, full volume
     std::vector<float> after = window(off + kSilenceAfter, off + 2.0);
     const float beforeDb = SoundAnalysis::bandDb(SoundAnalysis::spectrum(before), rate, kMelody);
     const float afterDb = SoundAnalysis::bandDb(SoundAnalysis::spectrum(after), rate, kMelody);
     const float effectsDb = SoundAnalysis::rmsDb(after);
-    std::printf("     race music off: melody band %.1f dB before, %.1f dB after\n", beforeDb, afterDb);
+    judge.check(beforeDb - afterDb >= kRaceDropDb,
+                fmt("race music off: melody band %.1f dB with the music, %.1f dB from 0.5 s after the switch (at "
+                    "least %.0f dB less)",
+                    beforeDb, afterDb, kRaceDropDb));
     judge.check(effectsDb > kEffectsLevelDb,
                 fmt("race music off: the effects still play at %.1f dB (at least %.0f)", effectsDb, kEffectsLevelDb));
 
