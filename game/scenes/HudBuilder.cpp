@@ -58,8 +58,11 @@ void HudBuilder::buildTopBar(const eng::TexturePtr& playerPicture) {
     UiKit::label(fuel, "FuelLabel", {{26, 16}, {200, 22}, kCentre}, "FUEL", 18);
 
     GameControllerScript* g = &gcs_;
-    UiKit::button(*hud_, "ProfileButton", {{85, -118}, {140, 52}, kTopLeft}, "PROFILE", {0.2f, 0.5f, 0.95f, 0.9f},
-                  [g] { g->ProfileUIEnable(); }, 22);
+    eng::Button& profile = UiKit::button(*hud_, "ProfileButton", {{85, -118}, {140, 52}, kTopLeft}, "PROFILE",
+                                         {0.2f, 0.5f, 0.95f, 0.9f}, [g] { g->ProfileUIEnable(); }, 22);
+    // The arrows and Space drive the truck, so the focus never rests here: P and pad Y open it instead.
+    profile.hotkeys = {eng::Key::P};
+    profile.padButton = static_cast<int>(eng::PadButton::Y);
 }
 
 void HudBuilder::buildSpeed() {
