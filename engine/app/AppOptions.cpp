@@ -116,7 +116,12 @@ private:
         if (a == "--scene") { if (auto n = number(a, 0)) o_.scene = *n; }
         else if (a == "--frames") { if (auto n = number(a, uint64_t{1})) o_.frames = *n; }
         else if (a == "--seconds") { if (auto s = number(a, 0.0, 1.0e9)) o_.seconds = *s; }
-        else if (a == "--frame-dt") { if (auto dt = number(a, AppOptions::kMinFrameDt, AppOptions::kMaxFrameDt)) o_.frameDt = *dt; }
+        else if (a == "--frame-dt") {
+            if (auto dt = number(a, AppOptions::kMinFrameDt, AppOptions::kMaxFrameDt)) {
+                o_.frameDt = *dt;
+                o_.fixedFrames = true;
+            }
+        }
         else if (a == "--seed") { if (auto s = number(a, uint64_t{0})) o_.seed = *s; }
         else if (a == "--width") { if (auto w = number(a, AppOptions::kMinWindowSide, AppOptions::kMaxWindowSide)) o_.width = *w; }
         else if (a == "--height") { if (auto h = number(a, AppOptions::kMinWindowSide, AppOptions::kMaxWindowSide)) o_.height = *h; }
@@ -158,7 +163,8 @@ std::string AppOptions::usage() {
            "  --scene N           start in scene N (0 loader, 1 menu, 2 race, 3 bike park), default 0\n"
            "  --frames N          run N frames, then exit\n"
            "  --seconds S         run S seconds of game time, then exit\n"
-           "  --frame-dt S        fixed frame time of headless runs, 0.0001 to 0.1, default 0.016667\n"
+           "  --frame-dt S        fixed frame time, 0.0001 to 0.1, default 0.016667 headless; given,\n"
+           "                      windowed runs step by it too instead of the clock\n"
            "  --autoplay          the player's truck holds the accelerate pedal by itself\n"
            "  --look-camera       races are seen through the free-look development camera\n"
            "  --seed N            seed the random generator (reproducible runs)\n"

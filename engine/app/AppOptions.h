@@ -14,6 +14,7 @@ struct AppOptions {
     std::optional<uint64_t> frames; // run this many frames, then exit 0
     std::optional<double> seconds;  // run this many seconds of unscaled game time, then exit 0
     float frameDt = 1.0f / 60;      // s, fixed frame time of headless runs, kMinFrameDt..kMaxFrameDt, default 1/60
+    bool fixedFrames = false;       // --frame-dt given: windowed runs step by frameDt too (reproducible pictures)
     std::string dataDir;            // persistent data folder, default the per-user data folder
     std::optional<uint64_t> seed;   // seeds the random generator (reproducible runs)
     std::string logFile;            // default <data folder>/truckduel.log

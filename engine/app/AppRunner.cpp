@@ -216,7 +216,7 @@ int runApp(AppOptions o, const GameDescription& game) {
                 else Log::error("no screenshot without a window (--headless)");
             }
             float dt = o.frameDt;
-            if (window) {
+            if (window && !o.fixedFrames) {
                 auto now = std::chrono::steady_clock::now();
                 dt = std::chrono::duration<float>(now - last).count();
                 last = now;
