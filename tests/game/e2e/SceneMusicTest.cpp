@@ -78,3 +78,12 @@ TEST(SceneMusic, TheStoredSwitchSilencesTheNextRunAndTheFinishPlaysItsJingle) {
     EXPECT_EQ(player(h).playing(), nullptr) << "silence once the jingle has rung out";
     eng::World::resetStatics();
 }
+
+TEST(SceneMusic, ARaceEndsWithTheJingleOfItsWinner) {
+    e2e::RaceWorld w(0, 0, 5);
+    w.autoplay();
+    ASSERT_TRUE(w.runUntil([&] { return w.gcs().levelClearUI->activeInHierarchy() ||
+                                        w.gcs().levelFailedUI->activeInHierarchy(); }, 200));
+    const eng::MusicScore* jingle = (w.gcs().levelwinnerid == 0 ? music().win : music().lose).get();
+    EXPECT_EQ(player(w.h).wanted(), jingle) << "winner " << w.gcs().levelwinnerid;
+}
