@@ -115,8 +115,21 @@ void Text::relayout(const RectTransform& rt, Font& f) {
     laidRect_ = r;
 }
 
-void Text::emitGlyphs(UiDrawList& out, const RectTransform& rt, Vec2 offset, Color c, const Texture* atlas) const {
-    for (const LaidGlyph& g : glyphs_) pushRect(out, rt, g.lo + offset, g.hi + offset, g.uvLo, g.uvHi, c, atlas);
+void Text::emitGlyphs(UiDrawList& out, Vec2 offset, Color c, const Texture* atlas) const {
+    const size_t at = out.quads.size();
+    out.quads.resize(at + glyphs_.size());
+    UiQuad* q = out.quads.data() + at;
+    for (size_t i = 0; i < glyphs_.size(); ++i, ++q) {
+        const LaidGlyph& g = glyphs_[i];
+        const ScreenGlyph& s = screen_[i];
+        for (int k = 0; k < 4; ++k) q->p[k] = s.p[k] + offset;
+        q->uv[0] = {g.uvLo.x, g.uvLo.y};
+        q->uv[1] = {g.uvHi.x, g.uvLo.y};
+        q->uv[2] = {g.uvHi.x, g.uvHi.y};
+        q->uv[3] = {g.uvLo.x, g.uvHi.y};
+        q->color = c;
+        q->texture = atlas;
+    }
 }
 
 void Text::emit(UiDrawList& out, const RectTransform& rt, float) {
@@ -131,19 +144,32 @@ void Text::emit(UiDrawList& out, const RectTransform& rt, float) {
     Color c = drawColor();
     if (c.a <= 0) return;
     const Texture* atlas = f->atlas().get();
+    // Each glyph goes to window pixels once; the shadow and outline copies
+    // are the same corners moved by their offset.
+    const UiAffine& m = rt.toScreen();
+    screen_.resize(glyphs_.size());
+    for (size_t i = 0; i < glyphs_.size(); ++i) {
+        const LaidGlyph& g = glyphs_[i];
+        ScreenGlyph& s = screen_[i];
+        s.p[0] = m.apply({g.lo.x, g.hi.y});
+        s.p[1] = m.apply({g.hi.x, g.hi.y});
+        s.p[2] = m.apply({g.hi.x, g.lo.y});
+        s.p[3] = m.apply({g.lo.x, g.lo.y});
+    }
+    auto toScreen = [&m](Vec2 local) { return Vec2{m.a * local.x + m.c * local.y, m.b * local.x + m.d * local.y}; };
     if (shadow) {
         Color sc = shadowColor;
         sc.a *= c.a;
-        emitGlyphs(out, rt, shadowOffset, sc, atlas);
+        emitGlyphs(out, toScreen(shadowOffset), sc, atlas);
     }
     if (outline && outlineWidth > 0) {
         Color oc = outlineColor;
         oc.a *= c.a;
         float d = outlineWidth, e = outlineWidth * 0.7071f;
         const Vec2 offs[8] = {{d, 0}, {-d, 0}, {0, d}, {0, -d}, {e, e}, {-e, e}, {e, -e}, {-e, -e}};
-        for (Vec2 o : offs) emitGlyphs(out, rt, o, oc, atlas);
+        for (Vec2 o : offs) emitGlyphs(out, toScreen(o), oc, atlas);
     }
-    emitGlyphs(out, rt, {0, 0}, c, atlas);
+    emitGlyphs(out, {0, 0}, c, atlas);
 }
 
 }  // namespace eng

@@ -65,10 +65,15 @@ private:
         Vec2 uvLo, uvHi;
     };
     void relayout(const RectTransform& rt, Font& f);
-    void emitGlyphs(UiDrawList& out, const RectTransform& rt, Vec2 offset, Color c, const Texture* atlas) const;
+    struct ScreenGlyph {
+        Vec2 p[4];  // window pixels, clockwise from top-left
+    };
+    // Appends every glyph moved by `offset` (window pixels) in one go.
+    void emitGlyphs(UiDrawList& out, Vec2 offset, Color c, const Texture* atlas) const;
 
     std::string text_;
     std::vector<LaidGlyph> glyphs_;
+    std::vector<ScreenGlyph> screen_;  // glyphs_ in window pixels, refilled by every emit
     // What the cached layout was made for.
     bool dirty_ = true;
     float laidSize_ = 0, laidSpacing_ = 0;
