@@ -34,6 +34,7 @@ struct UiAffine {
     static UiAffine scale(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
     static UiAffine rotate(float degrees);
     UiAffine inverse() const;
+    bool operator==(const UiAffine&) const = default;
 };
 
 // An axis-aligned rect: x, y is the bottom-left corner.

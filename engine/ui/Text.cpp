@@ -107,6 +107,7 @@ void Text::relayout(const RectTransform& rt, Font& f) {
         baseline -= lh;
     });
     dirty_ = false;
+    ++layoutCount_;
     laidSize_ = fontSize;
     laidSpacing_ = lineSpacing;
     laidAlign_ = alignment;
@@ -115,10 +116,10 @@ void Text::relayout(const RectTransform& rt, Font& f) {
     laidRect_ = r;
 }
 
-void Text::emitGlyphs(UiDrawList& out, Vec2 offset, Color c, const Texture* atlas) const {
-    const size_t at = out.quads.size();
-    out.quads.resize(at + glyphs_.size());
-    UiQuad* q = out.quads.data() + at;
+void Text::emitGlyphs(std::vector<UiQuad>& out, Vec2 offset, Color c, const Texture* atlas) const {
+    const size_t at = out.size();
+    out.resize(at + glyphs_.size());
+    UiQuad* q = out.data() + at;
     for (size_t i = 0; i < glyphs_.size(); ++i, ++q) {
         const LaidGlyph& g = glyphs_[i];
         const ScreenGlyph& s = screen_[i];
@@ -144,6 +145,18 @@ void Text::emit(UiDrawList& out, const RectTransform& rt, float) {
     Color c = drawColor();
     if (c.a <= 0) return;
     const Texture* atlas = f->atlas().get();
+    const EmitKey key{rt.toScreen(), c, shadowColor, outlineColor, shadowOffset, outlineWidth, atlas, layoutCount_,
+                      shadow, outline};
+    if (!emittedValid_ || !(key == emittedKey_)) {
+        emitted_.clear();
+        emitLayers(emitted_, rt, c, atlas);
+        emittedKey_ = key;
+        emittedValid_ = true;
+    }
+    out.quads.insert(out.quads.end(), emitted_.begin(), emitted_.end());
+}
+
+void Text::emitLayers(std::vector<UiQuad>& out, const RectTransform& rt, Color c, const Texture* atlas) {
     // Each glyph goes to window pixels once; the shadow and outline copies
     // are the same corners moved by their offset.
     const UiAffine& m = rt.toScreen();

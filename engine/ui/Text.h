@@ -69,11 +69,29 @@ private:
         Vec2 p[4];  // window pixels, clockwise from top-left
     };
     // Appends every glyph moved by `offset` (window pixels) in one go.
-    void emitGlyphs(UiDrawList& out, Vec2 offset, Color c, const Texture* atlas) const;
+    void emitGlyphs(std::vector<UiQuad>& out, Vec2 offset, Color c, const Texture* atlas) const;
+    // The shadow, the outline copies and the glyphs themselves, in that order.
+    void emitLayers(std::vector<UiQuad>& out, const RectTransform& rt, Color c, const Texture* atlas);
 
     std::string text_;
     std::vector<LaidGlyph> glyphs_;
-    std::vector<ScreenGlyph> screen_;  // glyphs_ in window pixels, refilled by every emit
+    std::vector<ScreenGlyph> screen_;  // glyphs_ in window pixels
+    // The quads of the last emit and what they were made from: an unchanged
+    // label is copied into the draw list as it is.
+    struct EmitKey {
+        UiAffine toScreen;
+        Color color, shadowColor, outlineColor;
+        Vec2 shadowOffset;
+        float outlineWidth = 0;
+        const Texture* atlas = nullptr;
+        uint64_t layout = 0;
+        bool shadow = false, outline = false;
+        bool operator==(const EmitKey&) const = default;
+    };
+    std::vector<UiQuad> emitted_;
+    EmitKey emittedKey_;
+    bool emittedValid_ = false;
+    uint64_t layoutCount_ = 0;  // bumped by every relayout
     // What the cached layout was made for.
     bool dirty_ = true;
     float laidSize_ = 0, laidSpacing_ = 0;

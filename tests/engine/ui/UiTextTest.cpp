@@ -117,3 +117,34 @@ TEST(Text, WrapsAtSpacesToTheRectWidth) {
         for (const Vec2& p : q.p) maxX = std::max(maxX, p.x);
     EXPECT_GT(maxX, 560 + 160);  // one long line runs past it
 }
+
+// A label's quads are kept between frames: whatever changes its look
+// (colour, tint, place, outline, text) must show in the very next frame.
+TEST(Text, KeptQuadsFollowEveryChange) {
+    UiTestWorld u;
+    auto& text = u.widget("Speed", {640, 360}, {300, 100}).addComponent<Text>("88");
+    text.outline = true;
+    auto& rt = *text.gameObject().getComponent<RectTransform>();
+    const auto& quads = u.renderer.uiDrawList().quads;
+    auto last = [&] { return quads.back(); };  // the glyphs themselves come last
+    u.frame();
+    ASSERT_EQ(quads.size(), 2u * 9);  // two glyphs: eight outline copies each, then the glyphs
+    const UiQuad before = last();
+    u.frame();
+    EXPECT_EQ(last().p[0], before.p[0]);
+    text.color = Color(1, 0, 0);
+    u.frame();
+    EXPECT_EQ(last().color, Color(1, 0, 0));
+    text.tint = Color(1, 1, 1, 0.5f);
+    u.frame();
+    EXPECT_FLOAT_EQ(last().color.a, 0.5f);
+    rt.anchoredPosition.x += 10;
+    u.frame();
+    EXPECT_FLOAT_EQ(last().p[0].x, before.p[0].x + 10);
+    text.outline = false;
+    u.frame();
+    EXPECT_EQ(quads.size(), 2u);
+    text.setText("188");
+    u.frame();
+    EXPECT_EQ(quads.size(), 3u);
+}
