@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include <cmath>
+
 #include "engine/scene/GameObject.h"
 
 namespace eng {
@@ -25,7 +27,11 @@ namespace {
 // The Transform's own part of a widget's map: rotation about z and scale.
 UiAffine localTurnAndScale(const Transform& t) {
     const Vec3& s = t.localScale();
-    float z = t.localEulerAngles().z;
+    // Most widgets are not turned, or only about z: no Euler conversion for them.
+    const Quat& q = t.localRotation();
+    float z = 0;
+    if (q.x != 0 || q.y != 0) z = t.localEulerAngles().z;
+    else if (q.z != 0) z = 2 * std::atan2(q.z, q.w) * kRad2Deg;
     UiAffine m = UiAffine::scale(s.x, s.y);
     if (z != 0) m = UiAffine::rotate(z) * m;
     return m;

@@ -226,3 +226,26 @@ TEST(UiSystem, PicksUpWidgetsThatWokeBeforeIt) {
     EXPECT_NEAR(rt.screenCenter().x, 100, 1e-3f);
     EXPECT_NEAR(rt.screenCenter().y, 620, 1e-3f);
 }
+
+// A widget turned about z draws turned by that angle on screen (y down, so
+// counter-clockwise in canvas units is clockwise on screen), whichever way
+// its rotation was set.
+TEST(RectTransform, TurnsAboutZByItsLocalRotation) {
+    for (float deg : {0.0f, 30.0f, 90.0f, 180.0f, -45.0f, 270.0f, 359.0f}) {
+        UiTestWorld u;
+        auto& rt = *u.widget("Needle", {640, 360}, {100, 20}).getComponent<RectTransform>();
+        rt.transform().setLocalEulerAngles({0, 0, deg});
+        u.frame();
+        const UiAffine& m = rt.toScreen();
+        const float r = deg * kDeg2Rad;
+        EXPECT_NEAR(m.a, std::cos(r), 1e-4f) << deg;
+        EXPECT_NEAR(m.b, -std::sin(r), 1e-4f) << deg;  // canvas y up, window y down
+        EXPECT_NEAR(m.c, -std::sin(r), 1e-4f) << deg;
+        EXPECT_NEAR(m.d, -std::cos(r), 1e-4f) << deg;
+    }
+    UiTestWorld u;  // tilted as well: the z part of its Euler angles turns it
+    auto& rt = *u.widget("Card", {640, 360}).getComponent<RectTransform>();
+    rt.transform().setLocalEulerAngles({20, 0, 30});
+    u.frame();
+    EXPECT_NEAR(rt.toScreen().a, std::cos(30 * kDeg2Rad), 1e-4f);
+}
