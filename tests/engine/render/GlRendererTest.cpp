@@ -94,6 +94,17 @@ protected:
     GlRenderer* renderer = nullptr;
 };
 
+// A half transparent white UI rect from its top-left to its bottom-right corner (window pixels).
+UiQuad halfWhite(Vec2 lo, Vec2 hi) {
+    UiQuad ui;
+    ui.p[0] = lo;
+    ui.p[1] = {hi.x, lo.y};
+    ui.p[2] = hi;
+    ui.p[3] = {lo.x, hi.y};
+    ui.color = Color(1, 1, 1, 0.5f);
+    return ui;
+}
+
 void expectColor(const Texture& t, int x, int y, Color want, float tol = 0.08f) {
     Color c = t.pixel(x, y);
     EXPECT_NEAR(c.r, want.r, tol) << "at " << x << "," << y;
@@ -149,13 +160,7 @@ TEST_F(GlScene, FramesFinishedInTheWindowMatchKeptFrames) {
         renderer->setQuality(q);
         auto shoot = [&](bool keep) {
             renderer->setKeepFrames(keep);
-            UiQuad ui;
-            ui.p[0] = {10, 10};
-            ui.p[1] = {90, 10};
-            ui.p[2] = {90, 50};
-            ui.p[3] = {10, 50};
-            ui.color = Color(1, 1, 1, 0.5f);
-            renderer->uiDrawList().quads.assign(1, ui);
+            renderer->uiDrawList().quads.assign(1, halfWhite({10, 10}, {90, 50}));
             std::filesystem::remove(path);
             renderer->requestScreenshot(path);
             world->step(1 / 60.0f);
@@ -288,13 +293,7 @@ TEST_F(GlScene, UnlitVertexColoursSkyGradientUiAndParticles) {
     auto& q = world->createObject("Quad", {0, 0, 0});
     q.addComponent<MeshRenderer>(mesh, mat);
     // A white UI square at the top-left corner, half transparent.
-    UiQuad ui;
-    ui.p[0] = {0, 0};
-    ui.p[1] = {40, 0};
-    ui.p[2] = {40, 40};
-    ui.p[3] = {0, 40};
-    ui.color = Color(1, 1, 1, 0.5f);
-    renderer->uiDrawList().quads.push_back(ui);
+    renderer->uiDrawList().quads.push_back(halfWhite({0, 0}, {40, 40}));
     Texture t = frame();
     expectColor(t, 160, 90, {1, 0, 1}, 0.02f);
     Color top = t.pixel(300, 2), bottom = t.pixel(300, 177);
