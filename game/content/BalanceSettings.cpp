@@ -30,6 +30,24 @@ void readModel(const JsonFields& f, PlayerModelSettings& m) {
     m.groundProbe = f.number("groundProbe", m.groundProbe, 0.5f, 10);
 }
 
+// A non-empty list of numbers in [lo, hi] (whole numbers with `whole`); a bad
+// one keeps `out` with one logged line.
+template <class T>
+void readList(const nlohmann::json& doc, const char* key, double lo, double hi, bool whole, const char* what,
+              std::vector<T>& out) {
+    if (!doc.contains(key)) return;
+    const auto& list = doc[key];
+    std::vector<T> read;
+    bool ok = list.is_array() && !list.empty();
+    for (const auto& v : ok ? list : nlohmann::json::array()) {
+        const bool number = whole ? v.is_number_integer() : v.is_number();
+        if (!number || v.get<double>() < lo || v.get<double>() > hi) ok = false;
+        else read.push_back(v.get<T>());
+    }
+    if (ok) out = read;
+    else eng::Log::error(std::string("balance.json: field \"") + key + "\" must be a list of " + what + "; using the default");
+}
+
 }  // namespace
 
 PlayerModelSettings BalanceSettings::carefulDefaults() {
@@ -62,28 +80,8 @@ BalanceSettings BalanceSettings::load(const std::string& path) {
     s.enabled = f.flag("enabled", s.enabled);
     s.seeds = f.integer("seeds", s.seeds, 1, 100);
     s.raceSeconds = f.number("raceSeconds", s.raceSeconds, 10, 1200);
-    if (f.has("upgradeLevels")) {
-        const auto& list = doc["upgradeLevels"];
-        std::vector<float> levels;
-        bool ok = list.is_array() && !list.empty();
-        for (const auto& v : ok ? list : nlohmann::json::array()) {
-            if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 2) ok = false;
-            else levels.push_back(v.get<float>());
-        }
-        if (ok) s.upgradeLevels = levels;
-        else eng::Log::error("balance.json: field \"upgradeLevels\" must be a list of numbers 0..2; using the default");
-    }
-    if (f.has("trucks")) {
-        const auto& list = doc["trucks"];
-        std::vector<int> trucks;
-        bool ok = list.is_array() && !list.empty();
-        for (const auto& v : ok ? list : nlohmann::json::array()) {
-            if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 99) ok = false;
-            else trucks.push_back(v.get<int>());
-        }
-        if (ok) s.trucks = trucks;
-        else eng::Log::error("balance.json: field \"trucks\" must be a list of truck indices; using the default");
-    }
+    readList(doc, "upgradeLevels", 0.0, 2.0, false, "numbers 0..2", s.upgradeLevels);
+    readList(doc, "trucks", 0, 99, true, "truck indices", s.trucks);
     readModel(f.child("careful"), s.careful);
     readModel(f.child("median"), s.median);
     return s;
