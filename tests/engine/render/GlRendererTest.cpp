@@ -140,9 +140,18 @@ TEST_F(GlScene, RedLitBoxOverBlueClearAndScreenshotOfTheNextFrame) {
     EXPECT_EQ(shot.pixel(5, 5), t.pixel(5, 5));
 }
 
+// The largest difference of one colour channel between two pictures of one size.
+static int worstChannelDifference(const Texture& a, const Texture& b) {
+    int worst = 0;
+    for (size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i)
+        worst = std::max(worst, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
+    return worst;
+}
+
 // Frames finished in the window (what players see; only screenshots read
-// them) show exactly what kept frames show, at every render scale and
-// multisampling, the UI included.
+// them) show what kept frames show, at every render scale and multisampling,
+// the UI included: at most one step of rounding apart (Mesa's softpipe, which
+// draws the armhf run, rounds the window's copy by one step in a few pixels).
 TEST_F(GlScene, FramesFinishedInTheWindowMatchKeptFrames) {
     auto& cam = addCamera({0, 0, -5}, Color(0, 0, 0));
     cam.clearMode = ClearMode::SkyGradient;
@@ -172,7 +181,8 @@ TEST_F(GlScene, FramesFinishedInTheWindowMatchKeptFrames) {
         Texture kept = shoot(true), shown = shoot(false);
         ASSERT_EQ(shown.width, 320) << "scale " << c.scale;
         ASSERT_EQ(shown.height, 180);
-        EXPECT_TRUE(shown.rgba == kept.rgba) << "scale " << c.scale << ", msaa " << c.msaa;
+        ASSERT_EQ(shown.rgba.size(), kept.rgba.size());
+        EXPECT_LE(worstChannelDifference(shown, kept), 1) << "scale " << c.scale << ", msaa " << c.msaa;
         Color sky = shown.pixel(250, 30);  // the UI: half white over the sky of its row
         expectColor(shown, 50, 30, {0.5f + sky.r * 0.5f, 0.5f + sky.g * 0.5f, 0.5f + sky.b * 0.5f}, 0.03f);
         EXPECT_GT(shown.pixel(160, 90).r, 0.6f);               // the box
