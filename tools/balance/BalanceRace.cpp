@@ -105,6 +105,7 @@ RaceRow runRace(const GameContent& content, const RaceJob& job, float raceSecond
     eng::HeadlessWorld h(job.seed);
     h.prefs.setInt("SelectedLevel", job.level);
     h.prefs.setInt("SelectedCar", job.truck);
+    h.prefs.setInt("Music", 1);  // switched off: a headless race does not need its song synthesised
     for (const char* key : kUpgradeKeys) h.prefs.setFloat("Car" + std::to_string(job.truck) + key, job.upgrade);
     registerGameScenes(h.world, content);
     h.world.loadScene(2);
