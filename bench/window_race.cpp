@@ -58,7 +58,8 @@ std::string firstCpus(int n) {
     std::string list;
     for (int c = 0, taken = 0; c < CPU_SETSIZE && taken < n; ++c)
         if (CPU_ISSET(c, &set)) {
-            list += (taken++ ? "," : "") + std::to_string(c);
+            if (taken++) list += ',';
+            list += std::to_string(c);
         }
     return list;
 }
