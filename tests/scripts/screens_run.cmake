@@ -1,6 +1,6 @@
-# The screenshot command: two shots through the real scripts/screens into a
-# scratch folder must each write a non-empty PNG (what they show is looked at
-# by people, not compared here). Every shot script follows the convention
+# The screenshot command: two shots (one quick one under an emulator) through
+# the real scripts/screens into a scratch folder must each write a PNG (what
+# they show is looked at by people, not compared here). Every shot script follows the convention
 # (first line "# args: ...", writes "screenshot NAME.png"), and every picture
 # in docs/screens has a shot script, except the balance plot that
 # tools/balance draws.
@@ -29,12 +29,20 @@ foreach(picture ${pictures})
 endforeach()
 
 set(ENV{TRUCKDUEL_EMULATOR} "${EMULATOR}")
-execute_process(COMMAND ${SCREENS} --game ${GAME} --out ${WORK} loading consent
+set(names loading consent)
+set(quick "")
+if(EMULATOR)
+  # Under the emulator a frame takes long: one small shot in big steps
+  # (about 80 s measured on this machine's qemu).
+  set(names loading)
+  set(quick --options "--frame-dt 0.1 --width 320 --height 180")
+endif()
+execute_process(COMMAND ${SCREENS} --game ${GAME} --out ${WORK} ${quick} ${names}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "scripts/screens failed (${rc}):\n${out}${err}")
 endif()
-foreach(name loading consent)
+foreach(name ${names})
   set(png ${WORK}/${name}.png)
   if(NOT EXISTS ${png})
     message(FATAL_ERROR "no ${name}.png:\n${err}")
