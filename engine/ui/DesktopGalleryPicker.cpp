@@ -7,6 +7,7 @@
 #include "engine/render/ImageIO.h"
 #include "engine/render/ImageLoader.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FocusOnShow.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -74,6 +75,8 @@ void DesktopGalleryPicker::showPicker(const std::string& title) {
     dim.stretchToParent();
     dim.gameObject().addComponent<Image>().color = {0, 0, 0, 0.7f};  // catches every tap beneath
     card_ = &panel(dim.gameObject(), "Card", {0, 0}, kCardSize, kCard).gameObject();
+    // The keyboard and the controller start on the first photo (on CANCEL when there is none).
+    card_->addComponent<FocusOnShow>();
     label(*card_, "Title", {0, 265}, {900, 50}, title.empty() ? "CHOOSE A PHOTO" : title, 40);
     auto& where = label(*card_, "Folder", {0, 222}, {900, 30}, shownFolder_, 20);
     where.bold = false;

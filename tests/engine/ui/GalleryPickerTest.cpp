@@ -178,7 +178,7 @@ TEST(DesktopGalleryPicker, ShowsThePicturesAsThumbnailsAPageAtATimeAndPicksOneOn
     EXPECT_FALSE(w.world.find("GalleryPicker")) << "the screen is gone";
 }
 
-TEST(DesktopGalleryPicker, ADroppedFilePicksItEscapeAndCancelDoNot) {
+TEST(DesktopGalleryPicker, ADroppedFilePicksItEnterTakesTheFocusedPhotoEscapeAndCancelDoNot) {
     DesktopPickerWorld w(2);
     w.open();
     w.input.addDroppedFile("/elsewhere/dropped.jpg");
@@ -200,10 +200,26 @@ TEST(DesktopGalleryPicker, ADroppedFilePicksItEscapeAndCancelDoNot) {
     w.frame();
     ASSERT_EQ(w.got.size(), 3u);
     EXPECT_EQ(w.got[2], "");
+
+    // The keyboard starts on the first photo: Enter takes it.
+    w.open();
+    w.frame();
+    w.input.setKey(eng::Key::Return, true);
+    w.frame();
+    w.input.setKey(eng::Key::Return, false);
+    w.frame();
+    w.frame();
+    ASSERT_EQ(w.got.size(), 4u);
+    EXPECT_EQ(w.got[3], (w.pics.path / "broken.jpg").string());  // the first by name
+
+    w.open();
+    ASSERT_TRUE(w.button("CancelPick")->click());
+    w.frame();
+    ASSERT_EQ(w.got.size(), 5u);
     // A drop while no pick is open is not taken.
     w.input.addDroppedFile("/elsewhere/late.jpg");
     w.frame();
-    EXPECT_EQ(w.got.size(), 3u);
+    EXPECT_EQ(w.got.size(), 5u);
 }
 
 }  // namespace
