@@ -37,16 +37,16 @@ eng::MusicPlayer* musicOf(eng::World& world) {
 }  // namespace
 
 void SoundManager::start() {
-    eng::MusicPlayer* player = musicOf(world());
-    if (!player) return;
-    player->setVolume(musicVolume);
-    player->setEnabled(musicOn(world().prefs().getInt("Music")));
-    player->play(music, musicFadeOut, musicFadeIn);
+    player_ = musicOf(world());
+    if (!player_) return;
+    player_->setVolume(musicVolume);
+    player_->setEnabled(musicOn(world().prefs().getInt("Music")));
+    player_->play(music, musicFadeOut, musicFadeIn);
 }
 
 // The switch is read every frame, so a press (or a script) acts at once.
 void SoundManager::update() {
-    if (eng::MusicPlayer* player = musicOf(world())) player->setEnabled(musicOn(world().prefs().getInt("Music")));
+    if (player_) player_->setEnabled(musicOn(world().prefs().getInt("Music")));
 }
 
 void SoundManager::Play_resultJingle(bool won) {

@@ -14,6 +14,7 @@
 
 namespace eng {
 class AudioSource;
+class MusicPlayer;
 }
 
 class SoundManager : public eng::ComponentT<SoundManager> {
@@ -57,4 +58,6 @@ public:
 
 private:
     void playMain(const eng::ClipRef& clip, const char* what);
+
+    eng::MusicPlayer* player_ = nullptr;  // the run's music, found at start (the audio system outlives the scene)
 };
