@@ -51,6 +51,7 @@ TruckSpec readTruck(const JsonFields& f, const TruckSpec& d) {
     t.tyreColor = f.color("tyreColor", d.tyreColor);
     t.wheelScale = f.number("wheelScale", d.wheelScale, 0.9f, 1.15f);
     t.tyreWidth = f.number("tyreWidth", d.tyreWidth, 0.3f, 0.9f);
+    t.chassisMass = f.number("chassisMass", d.chassisMass, 20, 5000);
     return t;
 }
 

@@ -1,6 +1,7 @@
-// The look of one truck of the garage: what the race shows as the player's or
-// the opponent's body, and the celebration truck's body. Every truck drives
-// on the same physical rig; the look never changes how it handles.
+// One truck of the garage: its look, which the race shows as the player's or
+// the opponent's body and the celebration truck's body, and its chassis mass.
+// Every truck drives on the same physical rig; the player's rig takes the
+// chosen truck's mass, nothing else of the look changes how it handles.
 #pragma once
 #include <string>
 
@@ -23,6 +24,7 @@ struct TruckSpec {
     eng::Color tyreColor{0.08f, 0.08f, 0.08f};    // tyres, default near black
     float wheelScale = 1.0f;                      // tyre radius as a multiple of the rig's wheel, 0.9..1.15, default 1
     float tyreWidth = 0.55f;                      // m, visual tyre width, 0.3..0.9, default 0.55
+    float chassisMass = 0;                        // kg, the player's chassis with this truck, 20..5000; default 0: the rig's
 };
 
 const char* bodyShapeName(BodyShape s);

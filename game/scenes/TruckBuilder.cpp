@@ -16,6 +16,7 @@
 #include "game/scenes/TruckLook.h"
 #include "game/vehicles/MonsterTruckController.h"
 #include "game/vehicles/SuspensionJoints.h"
+#include "game/vehicles/TruckWeight.h"
 #include "game/vehicles/UpgradePlayerCar.h"
 
 namespace td {
@@ -57,6 +58,17 @@ void TruckBuilder::addLooks(RaceTruck& truck, const std::vector<int>* only) {
         look.tyreRadius = bodies_.tyreRadius(i);
         look.tyreWidth = trucks_.truck(i).tyreWidth;
         truck.bodies.push_back(&body);
+    }
+}
+
+// The player's rig weighs what the truck on show weighs.
+void TruckBuilder::addWeights(RaceTruck& truck) {
+    auto* chassis = truck.rig.root->getComponent<eng::RigidBody>();
+    for (size_t i = 0; i < truck.bodies.size(); ++i) {
+        const float own = trucks_.truck(static_cast<int>(i)).chassisMass;
+        auto& w = truck.bodies[i]->addComponent<TruckWeight>();
+        w.chassis = chassis;
+        w.mass = own > 0 ? own : settings_.rig.chassisMass;
     }
 }
 
@@ -140,6 +152,7 @@ RaceTruck TruckBuilder::buildTruck(const std::string& name, const std::string& t
     effects.addWheels(t.rig, true);
     effects.addEngine(t.rig, mtc, ai ? presentation_.engine.opponentGain : presentation_.engine.playerGain);
     addLooks(t);
+    if (!ai) addWeights(t);
     addHeadlights(t);
     return t;
 }

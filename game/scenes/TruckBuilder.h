@@ -46,6 +46,7 @@ public:
 private:
     RaceTruck buildTruck(const std::string& name, const std::string& tag, const eng::Vec3& position, bool ai);
     void addLooks(RaceTruck& truck, const std::vector<int>* only = nullptr);
+    void addWeights(RaceTruck& truck);
     void addHeadlights(RaceTruck& truck);
     void addSuspension(const TruckRig& rig);
     void connectController(MonsterTruckController& mtc, const TruckRig& rig) const;

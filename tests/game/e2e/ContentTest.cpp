@@ -135,6 +135,20 @@ TEST(Content, BrokenFilesLogAndFallBackPerFileAndPerField) {
     EXPECT_TRUE(log.containsSubstring("field \"torque\" is out of range"));
 }
 
+// A truck's chassis mass out of range keeps the rig's, with the field named.
+TEST(Content, ATrucksBadChassisMassFallsBackToTheRigs) {
+    ScratchDir dir;
+    dir.write("trucks.json", R"({"trucks": [{"name": "Heavy", "chassisMass": 250}, {"name": "Lead", "chassisMass": 1e6},
+                                            {"name": "Air", "chassisMass": "light"}]})");
+    eng::LogCapture log;
+    GameContent c = loadGameContent(dir.path());
+    EXPECT_FLOAT_EQ(c.trucks.truck(0).chassisMass, 250);
+    EXPECT_FLOAT_EQ(c.trucks.truck(1).chassisMass, 0);  // 0: the rig's mass
+    EXPECT_FLOAT_EQ(c.trucks.truck(2).chassisMass, 0);
+    EXPECT_TRUE(log.containsSubstring("field \"chassisMass\" is out of range"));
+    EXPECT_TRUE(log.containsSubstring("field \"chassisMass\" is not a number"));
+}
+
 TEST(Content, ValuesAreCheckedByType) {
     nlohmann::json j = nlohmann::json::parse(
         R"({"n": "3", "i": 2.5, "b": 1, "c": [1, 0.5], "v": [1, "x", 2], "ok": "#ff8000", "okv": [1, 2, 3]})");

@@ -70,6 +70,23 @@ TEST(RaceScene, IsWiredToTheRaceController) {
         EXPECT_NE(eng::UiSystem::findByName(r.h.world, name), nullptr) << name;
 }
 
+// The player's rig weighs what the chosen truck weighs, through the countdown
+// and the switch from kinematic; an unknown truck shows truck 0 and weighs it.
+// The rival keeps the rig's mass whatever body it shows.
+TEST(RaceScene, ThePlayersRigWeighsTheChosenTruckAndTheRivalsTheRigs) {
+    const GameContent& c = e2e::shippedContent();
+    ASSERT_GT(c.trucks.truck(39).chassisMass, c.trucks.truck(0).chassisMass);
+    for (int truck : {0, 39, 40}) {
+        RaceWorld r(0, truck);
+        const float want = c.trucks.truck(truck == 40 ? 0 : truck).chassisMass;
+        EXPECT_FLOAT_EQ(r.player().mass(), want) << "truck " << truck;
+        r.autoplay();
+        ASSERT_TRUE(r.runUntil([&] { return racing(r); }, 20));
+        EXPECT_FLOAT_EQ(r.player().mass(), want) << "truck " << truck << " once racing";
+        EXPECT_FLOAT_EQ(r.opponent().getComponent<eng::RigidBody>()->mass(), c.settings.rig.chassisMass);
+    }
+}
+
 TEST(RaceScene, ThePedalButtonsDriveTheControllerAndKeysHoldThem) {
     RaceWorld r;
     ASSERT_TRUE(r.runUntil([&] { return racing(r); }, 8));
